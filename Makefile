@@ -1,0 +1,36 @@
+# Two entry points for a fresh Debian machine: `make run` and `make test`. Both install
+# what is missing first (apt-get as root), then build.
+BUILD := build
+APT_BUILD := g++ cmake ninja-build pkg-config nlohmann-json3-dev libgtest-dev
+APT_RUN := xdg-utils
+APT_TEST := nodejs npm chromium xvfb xauth fonts-dejavu-core culmus
+
+.PHONY: run test build deps deps-test bench clean format
+
+run: deps build
+	@tools/ensure_browser.sh
+	$(BUILD)/tovrel-hunt
+
+test: deps deps-test build
+	cd $(BUILD) && ctest --output-on-failure -j2 --timeout 300
+	node --test tests/js/
+
+build:
+	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release
+	cmake --build $(BUILD)
+
+deps:
+	@tools/install_packages.sh $(APT_BUILD) $(APT_RUN)
+
+deps-test:
+	@tools/install_packages.sh $(APT_TEST)
+
+bench: deps build
+	bench/startup.sh
+	node bench/core_bench.js
+
+format:
+	clang-format -i $$(git ls-files 'src/*.cpp' 'src/*.h' 'tests/*.cpp' 'tests/*.h')
+
+clean:
+	rm -rf $(BUILD)

@@ -1,0 +1,239 @@
+// Linux form of the desktop services: XDG folders, a Chromium-family browser on the search
+// path for program windows, xdg-open for links, files and folders, the freedesktop file
+// manager interface for showing a file selected, and zenity or kdialog for the message box.
+//
+// Test seams, read from the environment: HUNT_BROWSER (the browser to start instead of the
+// search) and HUNT_OPENER (the command used instead of xdg-open and the file manager call).
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "host/app_info.h"
+#include "host/desktop.h"
+
+extern char** environ;
+
+namespace hunt {
+namespace {
+
+std::string env(const char* name) {
+  const char* v = std::getenv(name);
+  return v ? std::string(v) : std::string();
+}
+
+std::string tempDir() {
+  std::string t = env("TMPDIR");
+  return t.empty() ? "/tmp" : t;
+}
+
+bool exists(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0;
+}
+
+bool isExecutable(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(path.c_str(), X_OK) == 0;
+}
+
+// The first executable of that name on PATH, or "".
+std::string findOnPath(const std::string& name) {
+  std::string path = env("PATH");
+  std::size_t start = 0;
+  while (start <= path.size()) {
+    std::size_t end = path.find(':', start);
+    if (end == std::string::npos) end = path.size();
+    std::string dir = path.substr(start, end - start);
+    if (!dir.empty() && isExecutable(dir + "/" + name)) return dir + "/" + name;
+    start = end + 1;
+  }
+  return {};
+}
+
+// A folder from an XDG variable, else the home-relative default, else the temporary folder.
+std::string xdgDir(const char* var, const char* homeRelative) {
+  std::string base = env(var);
+  if (base.empty() || base[0] != '/') {
+    std::string home = env("HOME");
+    if (home.empty()) return joinPath(tempDir(), std::string(appInfo.ID));
+    base = home + "/" + homeRelative;
+  }
+  return joinPath(base, std::string(appInfo.ID));
+}
+
+// Starts a process without a shell, in a session of its own, and returns once it has
+// started (exec failures are reported by posix_spawn). A small thread waits for it in the
+// background so that it never lingers as a zombie; the caller never waits.
+pid_t spawnProcess(const std::vector<std::string>& args) {
+  if (args.empty() || args[0].empty()) return -1;
+  std::vector<char*> argv;
+  for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  posix_spawnattr_t attr;
+  posix_spawnattr_init(&attr);
+  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSID);
+  pid_t pid = -1;
+  int rc = ::posix_spawnp(&pid, argv[0], nullptr, &attr, argv.data(), environ);
+  posix_spawnattr_destroy(&attr);
+  return rc == 0 ? pid : -1;
+}
+
+bool spawnDetached(const std::vector<std::string>& args) {
+  pid_t pid = spawnProcess(args);
+  if (pid < 0) return false;
+  std::thread([pid] { ::waitpid(pid, nullptr, 0); }).detach();
+  return true;
+}
+
+// Runs a process to its end; true when it exited with status 0.
+bool runToEnd(const std::vector<std::string>& args) {
+  pid_t pid = spawnProcess(args);
+  int status = 0;
+  return pid > 0 && ::waitpid(pid, &status, 0) == pid && WIFEXITED(status) &&
+         WEXITSTATUS(status) == 0;
+}
+
+// The command that opens addresses, files and folders.
+std::string opener() {
+  std::string o = env("HUNT_OPENER");
+  return o.empty() ? std::string("xdg-open") : o;
+}
+
+// Reads XDG_DOCUMENTS_DIR from the user-dirs file: a line XDG_DOCUMENTS_DIR="$HOME/Docs".
+std::string userDirsDocuments(const std::string& home) {
+  std::string cfg = env("XDG_CONFIG_HOME");
+  if (cfg.empty()) cfg = home + "/.config";
+  std::ifstream in(cfg + "/user-dirs.dirs");
+  std::string line;
+  while (std::getline(in, line)) {
+    const std::string key = "XDG_DOCUMENTS_DIR=";
+    if (line.rfind(key, 0) != 0) continue;
+    std::string v = line.substr(key.size());
+    if (v.size() >= 2 && v.front() == '"' && v.back() == '"') v = v.substr(1, v.size() - 2);
+    if (v.rfind("$HOME", 0) == 0) v = home + v.substr(5);
+    if (!v.empty() && v[0] == '/' && v != home && v != home + "/") return v;
+  }
+  return {};
+}
+
+bool runningAsRoot() { return ::geteuid() == 0; }
+
+}  // namespace
+
+std::string joinPath(const std::string& a, const std::string& b) {
+  if (a.empty()) return b;
+  return a.back() == '/' ? a + b : a + "/" + b;
+}
+
+std::string configDir() { return xdgDir("XDG_CONFIG_HOME", ".config"); }
+std::string localDir() { return xdgDir("XDG_DATA_HOME", ".local/share"); }
+
+std::string documentsDir() {
+  std::string fromEnv = env("XDG_DOCUMENTS_DIR");
+  if (!fromEnv.empty() && fromEnv[0] == '/') return fromEnv;
+  std::string home = env("HOME");
+  if (home.empty()) return "Documents";
+  std::string fromFile = userDirsDocuments(home);
+  return fromFile.empty() ? joinPath(home, "Documents") : fromFile;
+}
+
+std::string outputDir() {
+  std::string dir = joinPath(documentsDir(), std::string(appInfo.Folder));
+  // Create every missing parent; a failure is left for the write that follows to report.
+  for (std::size_t i = 1; i <= dir.size(); ++i) {
+    if (i == dir.size() || dir[i] == '/') ::mkdir(dir.substr(0, i).c_str(), 0755);
+  }
+  return dir;
+}
+
+std::string edgePath() {
+  std::string forced = env("HUNT_BROWSER");
+  if (!forced.empty()) return exists(forced) ? forced : std::string();
+  for (const char* name : {"microsoft-edge", "microsoft-edge-stable", "google-chrome",
+                           "google-chrome-stable", "chromium", "chromium-browser"}) {
+    std::string p = findOnPath(name);
+    if (!p.empty()) return p;
+  }
+  return {};
+}
+
+bool openApp(const std::string& address, int width, int height, bool fallback) {
+  std::string browser = edgePath();
+  if (!browser.empty()) {
+    std::vector<std::string> args = {browser,
+                                     "--app=" + address,
+                                     "--user-data-dir=" + joinPath(localDir(), "window"),
+                                     "--no-first-run",
+                                     "--no-default-browser-check",
+                                     "--disable-features=Translate",
+                                     "--autoplay-policy=no-user-gesture-required",
+                                     "--window-size=" + std::to_string(width) + "," +
+                                         std::to_string(height)};
+    // Chromium refuses to start as root without its sandbox switched off; --test-type
+    // hides the warning bar that this switch would bring.
+    if (runningAsRoot()) {
+      args.push_back("--no-sandbox");
+      args.push_back("--test-type");
+    }
+    if (spawnDetached(args)) return true;
+  }
+  if (fallback) openBrowser(address);
+  return false;
+}
+
+void openBrowser(const std::string& address) { spawnDetached({opener(), address}); }
+
+void openFile(const std::string& path) { spawnDetached({opener(), path}); }
+
+void selectInFolder(const std::string& path) {
+  std::string forced = env("HUNT_OPENER");
+  if (!forced.empty()) {
+    spawnDetached({forced, "--select", path});
+    return;
+  }
+  // The freedesktop file manager interface shows the file selected where the desktop
+  // offers it; elsewhere the folder itself is opened. The call is awaited on a thread of
+  // its own, so the caller still returns at once.
+  std::size_t slash = path.rfind('/');
+  std::string folder = slash == std::string::npos ? std::string(".") : path.substr(0, slash);
+  std::string gdbus = findOnPath("gdbus");
+  std::thread([gdbus, path, folder] {
+    if (gdbus.empty() ||
+        !runToEnd({gdbus, "call", "--session", "--timeout", "5", "--dest",
+                   "org.freedesktop.FileManager1", "--object-path", "/org/freedesktop/FileManager1",
+                   "--method", "org.freedesktop.FileManager1.ShowItems", "['file://" + path + "']",
+                   ""}))
+      openFile(folder);
+  }).detach();
+}
+
+void announce(const std::string& address) {
+  if (::isatty(STDERR_FILENO)) std::fprintf(stderr, "%s: %s\n", appInfo.Title.data(), address.c_str());
+}
+
+void messageBox(const std::string& text) {
+  std::string title(appInfo.Title);
+  std::vector<std::string> args;
+  if (!env("DISPLAY").empty() || !env("WAYLAND_DISPLAY").empty()) {
+    if (std::string z = findOnPath("zenity"); !z.empty())
+      args = {z, "--info", "--title=" + title, "--text=" + text};
+    else if (std::string k = findOnPath("kdialog"); !k.empty())
+      args = {k, "--title", title, "--msgbox", text};
+  }
+  if (!args.empty()) {
+    // The one process the program waits for: the box is modal.
+    if (runToEnd(args)) return;
+  }
+  std::fprintf(stderr, "%s: %s\n", title.c_str(), text.c_str());
+}
+
+}  // namespace hunt

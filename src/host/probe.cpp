@@ -1,0 +1,68 @@
+// A minimal HTTP client for the two probe requests. It asks for the connection to close
+// after the answer and reads until then, so it needs no keep-alive or chunk handling: a
+// chunked answer only leaves chunk sizes in the text, which the patterns skip over.
+#include "host/probe.h"
+
+#include <regex>
+
+#include "host/app_info.h"
+#include "host/net.h"
+#include "host/process.h"
+
+namespace hunt {
+namespace {
+
+constexpr auto kProbeLimit = std::chrono::seconds(3);
+constexpr std::size_t kProbeCap = 8 * 1024 * 1024;
+
+std::string firstGroup(const std::string& text, const std::regex& re) {
+  std::smatch m;
+  return std::regex_search(text, m, re) ? m[1].str() : std::string();
+}
+
+}  // namespace
+
+std::string exchange(int port, const std::string& request, std::size_t cap) {
+  auto deadline = net::Clock::now() + kProbeLimit;
+  net::Socket s = net::connectLoopback(port, deadline);
+  if (s == net::kNoSocket) return {};
+  std::string got;
+  if (net::sendAll(s, request)) {
+    char buf[16384];
+    // Header bytes count towards the cap too; a few more than cap are harmless.
+    while (got.size() < cap + 65536) {
+      long n = net::receiveSome(s, buf, sizeof buf, deadline);
+      if (n <= 0) break;
+      got.append(buf, static_cast<std::size_t>(n));
+    }
+  }
+  net::closeSocket(s);
+  std::size_t head = got.find("\r\n\r\n");
+  if (head == std::string::npos) return {};
+  std::string body = got.substr(head + 4);
+  if (body.size() > cap) body.resize(cap);
+  return body;
+}
+
+Occupant running(int port) {
+  std::string host = "127.0.0.1:" + std::to_string(port);
+  std::string page = exchange(
+      port, "GET / HTTP/1.1\r\nHost: " + host + "\r\nConnection: close\r\n\r\n", kProbeCap);
+  const Patterns& re = patterns();
+  Occupant o;
+  if (firstGroup(page, re.pageApp) != appInfo.ID) return o;
+  o.ours = true;
+  o.version = firstGroup(page, re.pageVersion);
+  o.token = firstGroup(page, re.pageToken);
+  return o;
+}
+
+void askToQuit(int port, const std::string& token) {
+  std::string host = "127.0.0.1:" + std::to_string(port);
+  exchange(port,
+           "POST /api/quit HTTP/1.1\r\nHost: " + host + "\r\nX-Token: " + token +
+               "\r\nContent-Length: 2\r\nConnection: close\r\n\r\n{}",
+           4096);
+}
+
+}  // namespace hunt

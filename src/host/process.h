@@ -1,0 +1,55 @@
+// Process-wide values made once at start and kept until the process ends: the API token,
+// the server's own address, the time of last contact, the busy counter, and the compiled
+// patterns. Also the two ways a serving process ends (watchdog and quit).
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <regex>
+#include <string>
+
+namespace hunt {
+
+// The API token: 48 lowercase hex digits from 24 bytes of the system's cryptographic source.
+const std::string& apiToken();
+
+// The server's own address, "127.0.0.1:<port>". Set once by start-up before serving.
+const std::string& serverAddr();
+void setServerAddr(int port);
+
+// `n` random bytes from the system's cryptographic source, as lowercase hex.
+std::string randomHex(std::size_t n);
+
+// Contact: every request that passes the Host guard calls seen().
+void seen();
+std::chrono::steady_clock::duration sinceSeen();
+
+// Busy counter: long operations add 1 before they start and -1 on every way out.
+void setBusy(std::int32_t delta);
+bool busy();
+
+// Ends the process at once with exit code 0.
+[[noreturn]] void quit();
+
+// The watchdog: every period, ends the process when more than the limit has passed since
+// the last contact and nothing is busy. Never returns. Tests may shorten nothing: the
+// period and limit are the program's.
+[[noreturn]] void watchWindows();
+
+// Compiled patterns, shared read-only by all tasks.
+struct Patterns {
+  // Runs of characters that file names cannot hold on Windows: <>:"/\|?* and controls.
+  std::regex badName{"[<>:\"/\\\\|?*\\x00-\\x1f]+"};
+  std::regex id{"^[0-9a-f]{20}$"};
+  std::regex pageToken{"var TOKEN = \"([0-9a-f]+)\""};
+  std::regex pageVersion{"data-version=\"([0-9.]+)\""};
+  std::regex pageApp{"data-app=\"([A-Za-z]+)\""};
+  std::regex color{"^[0-9A-Fa-f]{6}$"};
+};
+const Patterns& patterns();
+
+// Compares two texts in time that depends only on their lengths, not on where they differ.
+bool constantTimeEquals(std::string_view a, std::string_view b);
+
+}  // namespace hunt

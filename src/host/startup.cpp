@@ -1,0 +1,83 @@
+// The start-up sequence. The fixed port makes the editor's address stable (windows of an
+// old copy keep working after a newer copy takes over); a copy of the same version is
+// never doubled, only given a new window.
+#include "host/startup.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <thread>
+
+#include "host/app_info.h"
+#include "host/desktop.h"
+#include "host/net.h"
+#include "host/probe.h"
+#include "host/process.h"
+#include "server/router.h"
+
+namespace hunt {
+namespace {
+
+constexpr int kTakeoverTries = 40;
+constexpr auto kTakeoverWait = std::chrono::milliseconds(250);
+constexpr auto kFirstWindowDelay = std::chrono::milliseconds(150);
+constexpr const char* kCannotStart = "התוכנה לא הצליחה להיפתח. נסו להפעיל מחדש את המחשב.";
+
+// The fixed port; HUNT_PORT moves it for tests that must not meet a running copy.
+int fixedPort() {
+  const char* p = std::getenv("HUNT_PORT");
+  if (p && *p) {
+    int v = std::atoi(p);
+    if (v > 0 && v < 65536) return v;
+  }
+  return appInfo.Port;
+}
+
+std::string editorAddress() { return "http://" + serverAddr() + "/"; }
+
+// Binds the port, or hands over to / takes over from its occupant. Returns the listener,
+// or kNoSocket when this process is to end (deferred, or nothing could be bound).
+net::Socket bindOrDefer(int port) {
+  net::Socket l = net::listenLoopback(port);
+  if (l != net::kNoSocket) return l;
+  Occupant o = running(port);
+  if (o.ours && o.version == appInfo.Version) {
+    openApp(editorAddress(), 1400, 900, true);
+    return net::kNoSocket;
+  }
+  if (o.ours && !o.token.empty()) {
+    askToQuit(port, o.token);
+    for (int i = 0; i < kTakeoverTries && l == net::kNoSocket; ++i) {
+      std::this_thread::sleep_for(kTakeoverWait);
+      l = net::listenLoopback(port);
+    }
+    if (l != net::kNoSocket) return l;
+  }
+  l = net::listenLoopback(0);
+  if (l == net::kNoSocket) {
+    messageBox(kCannotStart);
+    return l;
+  }
+  setServerAddr(net::localPort(l));
+  return l;
+}
+
+}  // namespace
+
+void run() {
+  int port = fixedPort();
+  setServerAddr(port);
+  net::Socket listener = bindOrDefer(port);
+  if (listener == net::kNoSocket) return;
+  std::string address = editorAddress();
+  std::thread([address] {
+    std::this_thread::sleep_for(kFirstWindowDelay);
+    openApp(address, 1400, 900, true);
+  }).detach();
+  HttpHandler router = makeRouter(quit);
+  std::thread(watchWindows).detach();
+  announce(address);
+  serveHttp(listener, std::move(router));
+}
+
+}  // namespace hunt

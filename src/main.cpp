@@ -1,0 +1,9 @@
+// Entry point: prepare the page templates, then start up and serve until the end.
+#include "host/startup.h"
+#include "server/pages.h"
+
+int main() {
+  hunt::prepareTemplates();
+  hunt::run();
+  return 0;
+}

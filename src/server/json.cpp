@@ -1,0 +1,177 @@
+// Decoding and writing of API JSON. nlohmann::json validates and parses, but it keeps no
+// byte offsets, so a small span scanner of our own finds where the first value ends and
+// where each top-level member's value lies; validation always runs before the spans are
+// trusted.
+#include "server/json.h"
+
+#include <limits>
+
+#include "server/http.h"
+
+namespace hunt {
+namespace {
+
+bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+std::size_t skipSpace(std::string_view s, std::size_t i) {
+  while (i < s.size() && isSpace(s[i])) ++i;
+  return i;
+}
+
+// End of the string that starts at s[i] == '"', or npos when it is not closed.
+std::size_t stringEnd(std::string_view s, std::size_t i) {
+  for (++i; i < s.size(); ++i) {
+    if (s[i] == '\\') ++i;
+    else if (s[i] == '"') return i + 1;
+  }
+  return std::string_view::npos;
+}
+
+// End of the value that starts at s[i], by structure alone (the caller validates).
+std::size_t valueEnd(std::string_view s, std::size_t i) {
+  if (i >= s.size()) return std::string_view::npos;
+  char c = s[i];
+  if (c == '"') return stringEnd(s, i);
+  if (c == '{' || c == '[') {
+    int depth = 0;
+    while (i < s.size()) {
+      char d = s[i];
+      if (d == '"') {
+        i = stringEnd(s, i);
+        if (i == std::string_view::npos) return i;
+        continue;
+      }
+      if (d == '{' || d == '[') ++depth;
+      if (d == '}' || d == ']') {
+        if (--depth == 0) return i + 1;
+      }
+      ++i;
+    }
+    return std::string_view::npos;
+  }
+  std::size_t start = i;
+  while (i < s.size() && !isSpace(s[i]) && s[i] != ',' && s[i] != '}' && s[i] != ']' &&
+         s[i] != '{' && s[i] != '[' && s[i] != '"')
+    ++i;
+  return i == start ? std::string_view::npos : i;
+}
+
+struct Member {
+  std::string key;
+  std::string_view value;
+};
+
+// Members of a validated object, in document order.
+std::vector<Member> members(std::string_view obj) {
+  std::vector<Member> out;
+  std::size_t i = skipSpace(obj, 1);
+  while (i < obj.size() && obj[i] == '"') {
+    std::size_t kEnd = stringEnd(obj, i);
+    std::string key = nlohmann::json::parse(obj.substr(i, kEnd - i)).get<std::string>();
+    std::size_t v = skipSpace(obj, skipSpace(obj, kEnd) + 1);
+    std::size_t vEnd = valueEnd(obj, v);
+    out.push_back({std::move(key), obj.substr(v, vEnd - v)});
+    i = skipSpace(obj, vEnd);
+    if (obj[i] == ',') i = skipSpace(obj, i + 1);
+  }
+  return out;
+}
+
+// Applies one member's value to its field; false when the kind is wrong.
+bool assign(const FieldTarget& target, std::string_view raw) {
+  if (auto* r = std::get_if<std::optional<RawJSON>*>(&target)) {
+    **r = RawJSON{std::string(raw)};
+    return true;
+  }
+  nlohmann::json v = nlohmann::json::parse(raw);
+  if (v.is_null()) {
+    // null leaves a text, number or flag as it was and makes a list absent.
+    if (auto* l = std::get_if<std::optional<std::vector<std::string>>*>(&target)) (*l)->reset();
+    return true;
+  }
+  if (auto* t = std::get_if<std::optional<std::string>*>(&target)) {
+    if (!v.is_string()) return false;
+    **t = v.get<std::string>();
+  } else if (auto* n = std::get_if<std::optional<std::int64_t>*>(&target)) {
+    if (v.is_number_integer() && !v.is_number_unsigned()) {
+      **n = v.get<std::int64_t>();
+    } else if (v.is_number_unsigned() &&
+               v.get<std::uint64_t>() <= std::numeric_limits<std::int64_t>::max()) {
+      **n = static_cast<std::int64_t>(v.get<std::uint64_t>());
+    } else {
+      return false;
+    }
+  } else if (auto* b = std::get_if<std::optional<bool>*>(&target)) {
+    if (!v.is_boolean()) return false;
+    **b = v.get<bool>();
+  } else if (auto* l = std::get_if<std::optional<std::vector<std::string>>*>(&target)) {
+    if (!v.is_array()) return false;
+    std::vector<std::string> list;
+    for (const auto& item : v) {
+      if (!item.is_string() && !item.is_null()) return false;
+      list.push_back(item.is_string() ? item.get<std::string>() : std::string());
+    }
+    **l = std::move(list);
+  }
+  return true;
+}
+
+const BodyField* fieldFor(std::string_view key, std::initializer_list<BodyField> fields) {
+  for (const auto& f : fields)
+    if (f.key == key) return &f;
+  for (const auto& f : fields)
+    if (equalsIgnoreCase(f.key, key)) return &f;
+  return nullptr;
+}
+
+}  // namespace
+
+std::optional<std::string_view> firstJSONValue(std::string_view text) {
+  std::size_t start = skipSpace(text, 0);
+  std::size_t end = valueEnd(text, start);
+  if (end == std::string_view::npos) return std::nullopt;
+  std::string_view value = text.substr(start, end - start);
+  if (!nlohmann::json::accept(value)) return std::nullopt;
+  return value;
+}
+
+bool decodeBody(std::string_view body, std::initializer_list<BodyField> fields) {
+  auto value = firstJSONValue(body);
+  if (!value) return false;
+  if (*value == "null") return true;
+  if (value->front() != '{') return false;
+  for (const auto& m : members(*value)) {
+    const BodyField* f = fieldFor(m.key, fields);
+    if (f && !assign(f->target, m.value)) return false;
+  }
+  return true;
+}
+
+std::string escapeJSONText(std::string_view text) {
+  std::string out;
+  out.reserve(text.size() + 16);
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    char c = text[i];
+    if (c == '<') out += "\\u003c";
+    else if (c == '>') out += "\\u003e";
+    else if (c == '&') out += "\\u0026";
+    else if (c == '\xE2' && i + 2 < text.size() && text[i + 1] == '\x80' &&
+             (text[i + 2] == '\xA8' || text[i + 2] == '\xA9')) {
+      out += text[i + 2] == '\xA8' ? "\\u2028" : "\\u2029";
+      i += 2;
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+std::string jsonText(const nlohmann::json& v) {
+  return escapeJSONText(v.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+}
+
+std::string jsonText(const nlohmann::ordered_json& v) {
+  return escapeJSONText(v.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace));
+}
+
+}  // namespace hunt

@@ -1,0 +1,141 @@
+// Template filling and the program's page templates.
+#include "server/pages.h"
+
+#include <utility>
+
+#include "host/app_info.h"
+#include "host/process.h"
+#include "server/assets.h"
+#include "server/json.h"
+
+namespace hunt {
+namespace {
+
+using Replacements = std::vector<std::pair<std::string_view, std::string_view>>;
+
+// One left-to-right scan: at each position the first matching placeholder is replaced and
+// the scan continues after it, so inserted text is never looked at again.
+std::string replaceOnce(std::string_view text, const Replacements& reps) {
+  std::string out;
+  out.reserve(text.size() + 1024);
+  std::size_t pos = 0;
+  for (;;) {
+    std::size_t at = text.find("__", pos);
+    if (at == std::string_view::npos) break;
+    out.append(text, pos, at - pos);
+    const std::pair<std::string_view, std::string_view>* hit = nullptr;
+    for (const auto& r : reps) {
+      if (text.substr(at, r.first.size()) == r.first) {
+        hit = &r;
+        break;
+      }
+    }
+    if (hit) {
+      out += hit->second;
+      pos = at + hit->first.size();
+    } else {
+      out += '_';
+      pos = at + 1;
+    }
+  }
+  out.append(text, pos);
+  return out;
+}
+
+std::string partsJSON(const std::optional<std::vector<std::string>>& parts) {
+  if (!parts) return "null";
+  return jsonText(nlohmann::json(*parts));
+}
+
+Templates loaded;
+
+}  // namespace
+
+std::string base64(std::string_view bytes) {
+  static const char abc[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string out;
+  out.reserve((bytes.size() + 2) / 3 * 4);
+  std::size_t i = 0;
+  for (; i + 2 < bytes.size(); i += 3) {
+    unsigned v = static_cast<unsigned char>(bytes[i]) << 16 |
+                 static_cast<unsigned char>(bytes[i + 1]) << 8 | static_cast<unsigned char>(bytes[i + 2]);
+    out += {abc[v >> 18], abc[v >> 12 & 63], abc[v >> 6 & 63], abc[v & 63]};
+  }
+  if (i + 1 == bytes.size()) {
+    unsigned v = static_cast<unsigned char>(bytes[i]) << 16;
+    out += {abc[v >> 18], abc[v >> 12 & 63], '=', '='};
+  } else if (i + 2 == bytes.size()) {
+    unsigned v = static_cast<unsigned char>(bytes[i]) << 16 | static_cast<unsigned char>(bytes[i + 1]) << 8;
+    out += {abc[v >> 18], abc[v >> 12 & 63], abc[v >> 6 & 63], '='};
+  }
+  return out;
+}
+
+std::string scriptSafe(std::string_view json) {
+  std::string out;
+  out.reserve(json.size() + 16);
+  for (std::size_t i = 0; i < json.size(); ++i) {
+    char c = json[i];
+    if (c == '<') {
+      out += "\\u003c";
+    } else if (c == '\xE2' && i + 2 < json.size() && json[i + 1] == '\x80' &&
+               (json[i + 2] == '\xA8' || json[i + 2] == '\xA9')) {
+      out += json[i + 2] == '\xA8' ? "\\u2028" : "\\u2029";
+      i += 2;
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+std::string assemblePage(const PagePieces& p, std::string_view tmpl,
+                         const std::optional<std::string>& data,
+                         const std::optional<std::vector<std::string>>& parts) {
+  std::string partsText = scriptSafe(partsJSON(parts));
+  std::string page = replaceOnce(tmpl, {{"__BASEHTML__", p.baseHTML},
+                                        {"__BASECSS__", p.baseCSS},
+                                        {"__BASEJS__", p.baseJS},
+                                        {"__CORE__", p.coreJS}});
+  page = replaceOnce(page, {{"__SIG__", p.sigHTML}});
+  std::string emblem = "data:image/png;base64," + base64(p.emblemPNG);
+  std::string logo = "data:image/png;base64," + base64(p.logoPNG);
+  std::string dataText = scriptSafe(data ? *data : "null");
+  return replaceOnce(page, {{"__TOKEN__", p.token},
+                            {"__EMBLEM__", emblem},
+                            {"__LOGO__", logo},
+                            {"__TITLE__", p.title},
+                            {"__VERSION__", p.version},
+                            {"__APPID__", p.appID},
+                            {"__DATA__", dataText},
+                            {"__PARTS__", partsText}});
+}
+
+std::string fillPage(std::string_view tmpl, const std::optional<std::string>& data,
+                     const std::optional<std::vector<std::string>>& parts) {
+  return assemblePage(loaded.pieces, tmpl, data, parts);
+}
+
+void prepareTemplates() {
+  Templates t;
+  t.editorPage = asset("editor/editor.html");
+  t.gamePage = asset("game/game.html");
+  t.kitPage = asset("kit/kit.html");
+  PagePieces& p = t.pieces;
+  p.baseHTML = asset("shell/dialogs.html");
+  p.baseCSS = asset("shell/base.css");
+  p.baseJS = asset("shell/base.js");
+  p.coreJS = std::string(asset("shell/common.js")) + "\n" + std::string(asset("core/core.js"));
+  p.sigHTML = asset("shell/signature.html");
+  p.logoPNG = asset("logo.png");
+  p.emblemPNG = asset("emblem.png");
+  p.token = apiToken();
+  p.title = appInfo.Title;
+  p.version = appInfo.Version;
+  p.appID = appInfo.ID;
+  loaded = std::move(t);
+}
+
+const Templates& templates() { return loaded; }
+
+}  // namespace hunt

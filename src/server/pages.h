@@ -1,0 +1,48 @@
+// Page assembly: every page the program shows, and the phone game file, is a template held
+// in the executable whose placeholders (__NAME__) are replaced in two single left-to-right
+// scans. The shared blocks go in first, so their own placeholders are filled by the second
+// pass; the hunt data goes in last, in a pass that never rescans what it inserted, so a
+// placeholder typed into a hunt stays as typed.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace hunt {
+
+// The shared pieces and per-process values that templates draw on.
+struct PagePieces {
+  std::string baseHTML, baseCSS, baseJS, coreJS, sigHTML;
+  std::string_view logoPNG, emblemPNG;
+  std::string token, title, version, appID;
+};
+
+struct Templates {
+  std::string editorPage, gamePage, kitPage;
+  PagePieces pieces;
+};
+
+// Reads the embedded files once (the core script is Common, one line feed, then Core).
+void prepareTemplates();
+const Templates& templates();
+
+// Assembles a template with the given pieces; data is raw JSON text, parts a list of ids.
+// An absent value is written as null. Never fails.
+std::string assemblePage(const PagePieces& pieces, std::string_view tmpl,
+                         const std::optional<std::string>& data,
+                         const std::optional<std::vector<std::string>>& parts);
+
+// assemblePage with the program's own pieces.
+std::string fillPage(std::string_view tmpl, const std::optional<std::string>& data,
+                     const std::optional<std::vector<std::string>>& parts);
+
+// Makes JSON text safe to stand as an expression inside a script element: < becomes \u003c
+// (so the element cannot be closed early), U+2028 and U+2029 become \u2028 and \u2029.
+std::string scriptSafe(std::string_view json);
+
+// Standard base64 (RFC 4648, with padding).
+std::string base64(std::string_view bytes);
+
+}  // namespace hunt

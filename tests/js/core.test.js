@@ -1,0 +1,369 @@
+/* Tests of the Core page script: the hunt record, routes, cards, codes,
+ * letters, answers, problems and the summary line. */
+'use strict';
+const test = require('node:test');
+const assert = require('node:assert/strict');
+const vm = require('node:vm');
+const { load, plain } = require('./load.js');
+
+const { Common, Core } = load();
+
+// A normalised hunt with the given used stations (by place) and fields.
+function hunt(places, fields) {
+  const stations = places.map((p) => (p ? { place: p, clue: 'רמז ל' + p, task: 'משימה ב' + p, answer: '' } : {}));
+  return Core.normalize({ seed: 1, title: 'שם', stations, ...fields });
+}
+
+test('Core offers its members and hands on Common\'s', () => {
+  assert.deepEqual(Object.keys(Core), ['LIMITS', 'TEAM_COLORS', 'TEAM_NAMES', 'blank', 'blankStation', 'normalize',
+    'used', 'pack', 'unpack', 'route', 'steps', 'codes', 'letter', 'answerOK', 'problems', 'summary',
+    'THEMES', 'esc', 'art']);
+  assert.equal(Core.THEMES, Common.THEMES);
+  assert.equal(Core.esc, Common.esc);
+  assert.equal(Core.art, Common.art);
+  assert.deepEqual(plain(Core.LIMITS), { stations: 12, teams: 8 });
+  assert.equal(Core.TEAM_COLORS.length, 8);
+  assert.equal(Core.TEAM_NAMES[3], 'הכתומים');
+  assert.equal(Core.TEAM_COLORS[0], '#e94f4f');
+});
+
+test('blank is a new hunt with a new seed each call', () => {
+  const page = load();
+  let r = 0.25;
+  vm.runInContext('Math.random = function () { return __r(); };', page.context);
+  page.context.__r = () => r;
+  const a = page.Core.blank();
+  r = 0.5;
+  const b = page.Core.blank();
+  assert.deepEqual(plain(a), {
+    v: 1, kind: 'hunt', title: '', audience: '', theme: 'general', mode: 'phone', order: 'rotate', code: '',
+    seed: 536870912,
+    teams: [{ name: 'האדומים', color: '#e94f4f' }, { name: 'הכחולים', color: '#2f7fe8' }],
+    stations: [1, 2, 3, 4].map(() => ({ place: '', clue: '', task: '', answer: '' })),
+    treasure: { place: '', clue: '', msg: 'מצאתם את המטמון! כל הכבוד!' },
+  });
+  assert.equal(b.seed, 1073741824);
+  assert.notEqual(a.stations[0], a.stations[1]);
+  assert.notEqual(a.teams, b.teams);
+  assert.notEqual(Core.blankStation(), Core.blankStation());
+  assert.deepEqual(plain(Core.blankStation()), { place: '', clue: '', task: '', answer: '' });
+});
+
+test('normalize of a value that is not a record gives a new blank hunt', () => {
+  for (const v of [null, undefined, 5, 'text', true, false, () => 1]) {
+    const d = Core.normalize(v);
+    const b = Core.blank();
+    assert.deepEqual({ ...plain(d), seed: 0 }, { ...plain(b), seed: 0 }, String(v));
+  }
+  assert.notEqual(Core.normalize(null).seed, Core.normalize(null).seed);
+});
+
+test('normalize writes every key in order and drops unknown ones', () => {
+  const d = Core.normalize({
+    _summary: 'x', extra: 1, v: 2, kind: 'other', seed: 7,
+    teams: [{ name: 'א', color: '#123456', hat: 1 }],
+    stations: [{ place: 'p', clue: 'c', task: 't', answer: 'a', more: 2 }],
+    treasure: { place: 'tp', clue: 'tc', msg: 'tm', gold: 3 },
+  });
+  assert.deepEqual(plain(d), {
+    v: 1, kind: 'hunt', title: '', audience: '', theme: 'general', mode: 'phone', order: 'rotate', code: '',
+    seed: 7, teams: [{ name: 'א', color: '#123456' }],
+    stations: [{ place: 'p', clue: 'c', task: 't', answer: 'a' }],
+    treasure: { place: 'tp', clue: 'tc', msg: 'tm' },
+  });
+  assert.deepEqual(Object.keys(d), ['v', 'kind', 'title', 'audience', 'theme', 'mode', 'order', 'code', 'seed',
+    'teams', 'stations', 'treasure']);
+});
+
+test('normalize repairs the top-level fields', () => {
+  const long = (n) => 'א'.repeat(n);
+  // [input fields, key, expected value]
+  const cases = [
+    [{ title: 5 }, 'title', '5'],
+    [{ title: null }, 'title', ''],
+    [{ title: long(100) }, 'title', long(90)],
+    [{ title: '  x  ' }, 'title', '  x  '],
+    [{ audience: long(91) }, 'audience', long(90)],
+    [{ theme: 'purim' }, 'theme', 'purim'],
+    [{ theme: 'PURIM' }, 'theme', 'general'],
+    [{ theme: 'toString' }, 'theme', 'general'],
+    [{ theme: ['kids'] }, 'theme', 'general'],
+    [{ mode: 'paper' }, 'mode', 'paper'],
+    [{ mode: 'Paper' }, 'mode', 'phone'],
+    [{ order: 'same' }, 'order', 'same'],
+    [{ order: 'random' }, 'order', 'rotate'],
+    [{ code: ' א ב\tג ' }, 'code', 'אבג'],
+    [{ code: 'abcdefghijklmnopqrstuvwxyzab' }, 'code', 'abcdefghijklmnopqrstuvwx'],
+    [{ code: 'ab cd ef gh ij kl mn op qr st' }, 'code', 'abcdefghijklmnop'],
+    [{ code: 'א\u00a0ב' }, 'code', 'אב'],
+    [{ code: 12 }, 'code', '12'],
+    [{ seed: 0 }, 'seed', 1],
+    [{ seed: -5 }, 'seed', 1],
+    [{ seed: 3000000000 }, 'seed', 2147483647],
+    [{ seed: '42abc' }, 'seed', 42],
+    [{ seed: 12.7 }, 'seed', 12],
+    [{ seed: 2147483647 }, 'seed', 2147483647],
+    [{ treasure: 'gold' }, 'treasure', { place: '', clue: '', msg: '' }],
+    [{}, 'treasure', { place: '', clue: '', msg: '' }],
+    [{ treasure: { place: long(81), clue: long(401), msg: long(301) } }, 'treasure',
+      { place: long(80), clue: long(400), msg: long(300) }],
+    [{}, 'stations', []],
+    [{ stations: 'x' }, 'stations', []],
+  ];
+  for (const [input, key, want] of cases) {
+    assert.deepEqual(plain(Core.normalize(input)[key]), want, JSON.stringify(input));
+  }
+});
+
+test('normalize gives a fresh seed when none can be read', () => {
+  for (const seed of [undefined, 'word', true, null, {}]) {
+    const a = Core.normalize({ seed, stations: [{ place: 'a' }, { place: 'b' }] });
+    const b = Core.normalize({ seed, stations: [{ place: 'a' }, { place: 'b' }] });
+    assert.ok(Number.isInteger(a.seed) && a.seed >= 1 && a.seed <= 2147483647);
+    assert.notEqual(a.seed, b.seed, String(seed));
+    assert.notDeepEqual(plain(Core.codes(a)), plain(Core.codes(b)));
+  }
+});
+
+test('normalize repairs teams with fallbacks by position', () => {
+  const names = (d) => plain(d.teams.map((t) => t.name));
+  const colors = (d) => plain(d.teams.map((t) => t.color));
+  const two = ['האדומים', 'הכחולים'];
+  assert.deepEqual(names(Core.normalize({})), two);
+  assert.deepEqual(names(Core.normalize({ teams: [] })), two);
+  assert.deepEqual(names(Core.normalize({ teams: 'x' })), two);
+  const nine = Array.from({ length: 9 }, (_, i) => ({ name: 'ק' + i }));
+  assert.equal(Core.normalize({ teams: nine }).teams.length, 8);
+
+  const d = Core.normalize({
+    teams: [
+      { name: 'א', color: 'red' },
+      null,
+      { name: 'ג', color: '#ABCDEF' },
+      { name: '', color: '#abc' },
+      { name: '   ', color: '#12345g' },
+      'a text',
+      { name: 'ז'.repeat(50), color: ' #123456' },
+    ],
+  });
+  assert.deepEqual(names(d), ['א', 'הכחולים', 'ג', 'הכתומים', '   ', 'התכלת', 'ז'.repeat(40)]);
+  assert.deepEqual(colors(d), ['#e94f4f', '#2f7fe8', '#ABCDEF', '#f2a93b', '#9b59d6', '#18b4c4', '#e85fa8']);
+  assert.equal(Core.normalize({ teams: [{}] }).teams[0].color, '#e94f4f');
+});
+
+test('normalize repairs stations and keeps empty rows', () => {
+  const thirteen = Array.from({ length: 13 }, (_, i) => ({ place: 'מ' + i }));
+  assert.equal(Core.normalize({ stations: thirteen }).stations.length, 12);
+  const d = Core.normalize({
+    stations: [null, 'x', { place: 'פ'.repeat(81), clue: 1, task: 'ת'.repeat(401), answer: 'ע'.repeat(121) }],
+  });
+  assert.deepEqual(plain(d.stations), [
+    { place: '', clue: '', task: '', answer: '' },
+    { place: '', clue: '', task: '', answer: '' },
+    { place: 'פ'.repeat(80), clue: '1', task: 'ת'.repeat(400), answer: 'ע'.repeat(120) },
+  ]);
+});
+
+test('normalize never changes its argument', () => {
+  const input = { title: 'x'.repeat(100), code: 'a b', teams: [{ name: '' }], stations: [{ place: 1 }], seed: '5x' };
+  const copy = JSON.parse(JSON.stringify(input));
+  const d = Core.normalize(input);
+  assert.deepEqual(input, copy);
+  assert.notEqual(d.teams, input.teams);
+  assert.notEqual(d.stations[0], input.stations[0]);
+});
+
+test('used keeps stations with a place or a clue, as the same objects', () => {
+  const d = Core.normalize({
+    seed: 1,
+    stations: [{ place: 'a' }, {}, { clue: 'only a clue' }, { task: 'only a task' }, { answer: 'only' },
+      { place: ' \n\u00a0', clue: '\t' }, { place: 'b' }],
+  });
+  const u = Core.used(d);
+  assert.deepEqual(plain(u.map((s) => s.place || s.clue)), ['a', 'only a clue', 'b']);
+  assert.equal(u[0], d.stations[0]);
+  assert.equal(u[2], d.stations[6]);
+});
+
+test('Core.pack and Core.unpack carry a hunt with the kind hunt', () => {
+  const d = hunt(['מטבח', 'סלון'], { code: 'שָׁלוֹם😀', title: 'בית "ישן" & <חדש>' });
+  const p = Core.pack(d);
+  assert.deepEqual(plain(Common.unpack(p, 'hunt')), plain(d));
+  assert.deepEqual(plain(Core.unpack(p)), plain(d));
+  assert.throws(() => Common.unpack(p, 'game'));
+  const raw = { title: 'plain', seed: 9, _summary: 'gone', stations: [{ place: 'x' }] };
+  assert.deepEqual(plain(Core.unpack(raw)), plain(Core.normalize(raw)));
+  const fromNull = Core.unpack(null);
+  assert.equal(fromNull.kind, 'hunt');
+  assert.equal(fromNull.stations.length, 4);
+});
+
+test('route: rotate and same orders', () => {
+  const four = hunt(['a', 'b', 'c', 'd']);
+  const same = hunt(['a', 'b', 'c', 'd'], { order: 'same' });
+  const cases = [
+    [four, 0, [0, 1, 2, 3]],
+    [four, 1, [1, 2, 3, 0]],
+    [four, 2, [2, 3, 0, 1]],
+    [four, 4, [0, 1, 2, 3]],
+    [four, 7, [3, 0, 1, 2]],
+    [same, 0, [0, 1, 2, 3]],
+    [same, 3, [0, 1, 2, 3]],
+    [hunt(['a']), 5, [0]],
+    [hunt([]), 2, []],
+    [hunt(['a', '', 'b', '']), 1, [1, 0]],
+  ];
+  for (const [d, team, want] of cases) {
+    assert.deepEqual(plain(Core.route(d, team)), want, `${d.order} ${d.stations.length} team ${team}`);
+  }
+  const three = hunt(['a', 'b', 'c'], { teams: Array.from({ length: 8 }, () => ({})) });
+  for (let t = 0; t + 3 < 8; t++) assert.deepEqual(Core.route(three, t), Core.route(three, t + 3));
+});
+
+test('steps: the cards of a team along its route', () => {
+  const d = hunt(['A', '', 'B', 'C'], { code: 'xyz', treasure: { clue: 'רמז למטמון', place: 'ארון' } });
+  const cards = plain(Core.steps(d, 1)); // route 1, 2, 0: B, C, A
+  const card = (k, at, atPlace, task, letter, clue, next) => ({ k, at, atPlace, task, letter, clue, next });
+  assert.deepEqual(cards, [
+    card(0, null, 'בהתחלה, ביד', '', '', 'רמז לB', 1),
+    card(1, 1, 'B', 'משימה בB', 'y', 'רמז לC', 2),
+    card(2, 2, 'C', 'משימה בC', 'z', 'רמז לA', 0),
+    card(3, 0, 'A', 'משימה בA', 'x', 'רמז למטמון', -1),
+  ]);
+  const none = plain(Core.steps(hunt([], { treasure: { clue: 'רמז' } }), 0));
+  assert.deepEqual(none, [card(0, null, 'בהתחלה, ביד', '', '', 'רמז', -1)]);
+  assert.equal(Core.steps(hunt(['a', 'b'], { code: 'q' }), 0)[2].letter, '', 'past the code: no letter');
+});
+
+test('codes: the worked examples', () => {
+  const cases = [
+    [1, 3, ['100', '987', '386'], '514'],
+    [12345, 4, ['215', '212', '282', '697'], '753'],
+    [542, 2, ['289', '724'], '507'],
+    [1, 0, [], '100'],
+  ];
+  for (const [seed, n, stations, treasure] of cases) {
+    const d = hunt(Array.from({ length: n }, (_, i) => 'מקום ' + i), { seed });
+    assert.deepEqual(plain(Core.codes(d)), { stations, treasure }, `seed ${seed}`);
+  }
+  const salt = hunt(['a', 'b', 'c'], { seed: 625341585 });
+  const below = hunt(['a', 'b', 'c'], { seed: 625341584 });
+  assert.deepEqual(plain(Core.codes(salt)), plain(Core.codes(below)));
+});
+
+test('codes depend only on the seed and the count of used stations', () => {
+  for (const seed of [1, 2, 99, 777777, 2147483647]) {
+    const a = hunt(['a', 'b', 'c'], { seed });
+    const b = hunt(['', 'x', 'y', '', 'z', ''], { seed, title: 'other', code: 'abc' });
+    assert.deepEqual(plain(Core.codes(a)), plain(Core.codes(b)));
+    for (let n = 0; n < 12; n++) {
+      const before = Core.codes(hunt(Array.from({ length: n }, (_, i) => 'p' + i), { seed }));
+      const after = Core.codes(hunt(Array.from({ length: n + 1 }, (_, i) => 'p' + i), { seed }));
+      assert.deepEqual(after.stations.slice(0, n), before.stations, `seed ${seed}, ${n} stations`);
+      assert.equal(after.stations[n], before.treasure);
+      assert.notEqual(after.treasure, before.treasure);
+    }
+  }
+});
+
+test('letter splits the secret code by code points', () => {
+  const cases = [
+    ['אבג', 0, 'א'],
+    ['אבג', 2, 'ג'],
+    ['אבג', 3, ''],
+    ['', 0, ''],
+    ['😀ב', 0, '😀'],
+    ['😀ב', 1, 'ב'],
+    ['a😀b', 2, 'b'],
+  ];
+  for (const [code, i, want] of cases) {
+    assert.equal(Core.letter(hunt(['x'], { code }), i), want, `${code} ${i}`);
+  }
+});
+
+test('answerOK compares normalised answers with each alternative', () => {
+  const five = '5 / חמישה / חמש';
+  const nes = 'נס גדול היה פה / נגהפ / נ ג ה פ';
+  const cases = [
+    ['חמישה', five, true],
+    [' 5 ', five, true],
+    ['חמש!', five, true],
+    ['חמישה ילדים', five, false],
+    ['נ.ג.ה.פ', nes, true],
+    ['נֵס גָּדוֹל הָיָה פֹּה', nes, true],
+    ['נס  גדול\u00a0היה\tפה', nes, true],
+    ['"נס" גדול, היה-פה?', nes, true],
+    ['נס–גדול־היה״פה', nes, true],
+    ['ABC', 'abc', true],
+    ['Straße', 'STRASSE', false],
+    ['', five, false],
+    ['  ', five, false],
+    ['?!.', '?', false],
+    ['x', '', false],
+    ['x', null, false],
+    ['', '', false],
+    ['a', 'b //  / c', false],
+    ['שלום', 'שלומ', false],
+    ['5', 'חמש', false],
+    ['a/b', 'a/b', false],
+    ['«a»', 'a', false],
+    ['b', 'a/b', true],
+  ];
+  for (const [typed, stored, want] of cases) {
+    assert.equal(Core.answerOK(typed, stored), want, `${typed} against ${stored}`);
+  }
+  assert.equal(Core.norm, undefined, 'the answer normaliser stays inside Core');
+});
+
+test('problems of a blank hunt: four messages and no marks', () => {
+  const p = plain(Core.problems(Core.blank()));
+  assert.deepEqual(p, {
+    list: ['לחיפוש אין שם.', 'צריך לפחות 2 תחנות.', 'חסר המקום של המטמון.', 'חסר הרמז שמוביל למטמון.'],
+    marks: {},
+  });
+});
+
+test('problems: rule order, one message per row, rows counted with empty ones', () => {
+  const d = Core.normalize({
+    title: ' ',
+    code: 'abcd😀',
+    stations: [
+      {},
+      { clue: 'רמז בלי מקום' },
+      { place: 'מקום בלי רמז' },
+      { task: 'רק משימה', answer: 'רק תשובה' },
+      { place: 'מלא', clue: 'מלא' },
+      { place: ' ', clue: ' ' },
+    ],
+    treasure: { clue: 'רמז' },
+  });
+  assert.deepEqual(plain(Core.problems(d)), {
+    list: [
+      'לחיפוש אין שם.',
+      'תחנה 2: חסר המקום שבו מחביאים.',
+      'תחנה 3: חסר הרמז שמוביל לכאן.',
+      'חסר המקום של המטמון.',
+      'בקוד הסודי יש 5 אותיות, ויש רק 3 תחנות. כל תחנה נותנת אות אחת.',
+    ],
+    marks: { 1: 'חסר המקום שבו מחביאים', 2: 'חסר הרמז שמוביל לכאן' },
+  });
+});
+
+test('problems: a complete hunt has none, and a code may be as long as the stations', () => {
+  const full = hunt(['a', 'b', 'c'], { code: 'אבג', treasure: { place: 'p', clue: 'c' } });
+  assert.deepEqual(plain(Core.problems(full)), { list: [], marks: {} });
+  const one = hunt(['a'], { code: 'אב', treasure: { place: 'p', clue: 'c' } });
+  assert.deepEqual(plain(Core.problems(one)).list, [
+    'צריך לפחות 2 תחנות.',
+    'בקוד הסודי יש 2 אותיות, ויש רק 1 תחנות. כל תחנה נותנת אות אחת.',
+  ]);
+});
+
+test('summary: used stations, teams and the secret code', () => {
+  const cases = [
+    [Core.blank(), '0 תחנות · 2 קבוצות'],
+    [hunt(['a', '', 'b', 'c']), '3 תחנות · 2 קבוצות'],
+    [hunt(['a'], { code: 'x', teams: [{}] }), '1 תחנות · 1 קבוצות · קוד סודי'],
+  ];
+  for (const [d, want] of cases) assert.equal(Core.summary(d), want);
+});

@@ -1,0 +1,32 @@
+/* Loads the real page scripts the way the host serves them: the Common
+ * script, one line feed, the Core script, run as one classic script in a
+ * fresh context that has only what a browser page offers them (the
+ * language's built-ins plus TextEncoder/TextDecoder and atob/btoa). */
+'use strict';
+const fs = require('node:fs');
+const path = require('node:path');
+const vm = require('node:vm');
+
+const ROOT = path.join(__dirname, '..', '..');
+const FILES = ['web/shell/common.js', 'web/core/core.js'];
+
+// The joined text exactly as the host puts it at __CORE__.
+function source() {
+  return FILES.map((f) => fs.readFileSync(path.join(ROOT, f), 'utf8')).join('\n');
+}
+
+// A fresh page: returns {Common, Core, context}. `extra` adds globals, for
+// example a Math whose random is under the test's control.
+function load(extra) {
+  const context = vm.createContext({ TextEncoder, TextDecoder, atob, btoa, ...extra });
+  vm.runInContext(source(), context, { filename: 'core-scripts.js' });
+  return { Common: context.Common, Core: context.Core, context };
+}
+
+// Objects made inside the context have that context's prototypes, which
+// strict deep equality would see as different; compare their JSON form.
+function plain(v) {
+  return v === undefined ? undefined : JSON.parse(JSON.stringify(v));
+}
+
+module.exports = { load, source, plain };

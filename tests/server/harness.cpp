@@ -1,0 +1,242 @@
+// The server-test harness. Processes are started with posix_spawn and an environment built
+// from scratch, so a developer's own settings never leak into a test.
+#include "harness.h"
+
+#include <arpa/inet.h>
+#include <dirent.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <regex>
+#include <sstream>
+#include <stdexcept>
+#include <thread>
+
+namespace hunt::test {
+namespace fs = std::filesystem;
+namespace {
+
+std::string exePath() {
+  const char* e = std::getenv("HUNT_EXE");
+  return e ? e : "build/tovrel-hunt";
+}
+
+void writeRecorder(const std::string& path, const std::string& dir, const std::string& prefix) {
+  std::ofstream out(path);
+  out << "#!/bin/sh\n"
+      << "f=" << dir << "/" << prefix << ".$(date +%s%N).$$\n"
+      << "printf '%s\\n' \"$@\" > \"$f.tmp\" && mv \"$f.tmp\" \"$f\"\n";
+  out.close();
+  ::chmod(path.c_str(), 0755);
+}
+
+}  // namespace
+
+std::string Answer::header(const std::string& name) const {
+  for (const auto& [k, v] : headers) {
+    if (k.size() == name.size() &&
+        std::equal(k.begin(), k.end(), name.begin(),
+                   [](char a, char b) { return std::tolower(a) == std::tolower(b); }))
+      return v;
+  }
+  return {};
+}
+
+std::string rawExchange(int port, const std::string& bytes, std::chrono::milliseconds timeout) {
+  int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_port = htons(static_cast<uint16_t>(port));
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  if (::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
+    ::close(fd);
+    return {};
+  }
+  std::size_t sent = 0;
+  while (sent < bytes.size()) {
+    ssize_t n = ::send(fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+    if (n <= 0) break;  // the server may close early (refusals); read what it said
+    sent += static_cast<std::size_t>(n);
+  }
+  std::string got;
+  auto deadline = std::chrono::steady_clock::now() + timeout;
+  char buf[65536];
+  for (;;) {
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) break;
+    pollfd p{fd, POLLIN, 0};
+    if (::poll(&p, 1, static_cast<int>(left.count())) <= 0) break;
+    ssize_t n = ::recv(fd, buf, sizeof buf, 0);
+    if (n <= 0) break;
+    got.append(buf, static_cast<std::size_t>(n));
+  }
+  ::close(fd);
+  return got;
+}
+
+Answer parseAnswer(const std::string& raw) {
+  Answer a;
+  std::size_t end = raw.find("\r\n\r\n");
+  if (raw.rfind("HTTP/1.1 ", 0) != 0 || end == std::string::npos) return a;
+  a.status = std::atoi(raw.c_str() + 9);
+  std::istringstream lines(raw.substr(0, end));
+  std::string line;
+  std::getline(lines, line);
+  while (std::getline(lines, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    std::size_t c = line.find(':');
+    if (c == std::string::npos) continue;
+    std::size_t v = line.find_first_not_of(' ', c + 1);
+    a.headers.emplace_back(line.substr(0, c), v == std::string::npos ? "" : line.substr(v));
+  }
+  a.body = raw.substr(end + 4);
+  return a;
+}
+
+int freePort() {
+  static std::mt19937 gen(std::random_device{}());
+  for (;;) {
+    int port = std::uniform_int_distribution<int>(20000, 30000)(gen);
+    int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(static_cast<uint16_t>(port));
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bool ok = ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+    ::close(fd);
+    if (ok) return port;
+  }
+}
+
+TempDir::TempDir() {
+  std::string tmpl = (fs::temp_directory_path() / "hunt-test-XXXXXX").string();
+  if (!::mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp");
+  path = tmpl;
+  for (const char* sub : {"config", "data", "docs", "rec"}) fs::create_directories(path + "/" + sub);
+  writeRecorder(path + "/browser.sh", path + "/rec", "win");
+  writeRecorder(path + "/opener.sh", path + "/rec", "open");
+}
+
+TempDir::~TempDir() {
+  std::error_code ec;
+  fs::remove_all(path, ec);
+}
+
+Hunt::Hunt(Options opts) {
+  if (!opts.home) ownHome_.emplace();
+  home_ = opts.home ? opts.home : &*ownHome_;
+  port_ = opts.port ? opts.port : freePort();
+  std::map<std::string, std::string> env = {
+      {"PATH", "/usr/bin:/bin"},
+      {"HOME", home_->path},
+      {"XDG_CONFIG_HOME", home_->path + "/config"},
+      {"XDG_DATA_HOME", home_->path + "/data"},
+      {"XDG_DOCUMENTS_DIR", home_->path + "/docs"},
+      {"HUNT_BROWSER", home_->path + "/browser.sh"},
+      {"HUNT_OPENER", home_->path + "/opener.sh"},
+      {"HUNT_PORT", std::to_string(port_)},
+  };
+  for (const auto& [k, v] : opts.env) env[k] = v;
+  std::vector<std::string> envText;
+  for (const auto& [k, v] : env)
+    if (!v.empty()) envText.push_back(k + "=" + v);
+  std::vector<char*> envp;
+  for (auto& e : envText) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  std::string exe = exePath();
+  char* argv[] = {exe.data(), nullptr};
+  if (::posix_spawn(&pid_, exe.c_str(), nullptr, nullptr, argv, envp.data()) != 0)
+    throw std::runtime_error("cannot start " + exe);
+  if (!opts.waitReady) return;
+  // Poll a bounded number of times: an unbounded poll of a port nobody listens on could
+  // end up connected to itself.
+  for (int i = 0; i < 200; ++i) {
+    Answer a = request("GET", "/");
+    std::smatch m;
+    if (a.status == 200 && std::regex_search(a.body, m, std::regex("var TOKEN = \"([0-9a-f]+)\""))) {
+      token_ = m[1];
+      return;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(25));
+  }
+  throw std::runtime_error("the program did not answer");
+}
+
+Hunt::~Hunt() { kill(); }
+
+void Hunt::kill() {
+  if (pid_ > 0) {
+    ::kill(pid_, SIGKILL);
+    ::waitpid(pid_, nullptr, 0);
+    pid_ = -1;
+  }
+}
+
+std::string Hunt::configDir() const { return home_->path + "/config/TovrelHunt"; }
+std::string Hunt::outputDir() const { return home_->path + "/docs/dod ev ivadid"; }
+
+Answer Hunt::request(const std::string& method, const std::string& path, const std::string& body,
+                     const std::vector<std::string>& headers) {
+  std::string req = method + " " + path + " HTTP/1.1\r\nHost: " + host() + "\r\nConnection: close\r\n";
+  for (const auto& h : headers) req += h + "\r\n";
+  if (!body.empty() || method == "POST") req += "Content-Length: " + std::to_string(body.size()) + "\r\n";
+  req += "\r\n" + body;
+  return parseAnswer(rawExchange(port_, req));
+}
+
+Answer Hunt::api(const std::string& path, const std::string& body, const std::string& method) {
+  std::string m = method.empty() ? (body.empty() ? "GET" : "POST") : method;
+  return request(m, path, body, {"X-Token: " + token_});
+}
+
+std::vector<std::vector<std::string>> readRecords(const std::string& dir, const std::string& prefix) {
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(dir)) {
+    std::string n = e.path().filename().string();
+    if (n.rfind(prefix + ".", 0) == 0 && !n.ends_with(".tmp")) names.push_back(n);
+  }
+  std::sort(names.begin(), names.end());
+  std::vector<std::vector<std::string>> out;
+  for (const auto& n : names) {
+    std::ifstream in(dir + "/" + n);
+    std::vector<std::string> args;
+    std::string line;
+    while (std::getline(in, line)) args.push_back(line);
+    out.push_back(args);
+  }
+  return out;
+}
+
+std::vector<std::vector<std::string>> Hunt::windows() const { return readRecords(root() + "/rec", "win"); }
+std::vector<std::vector<std::string>> Hunt::opened() const { return readRecords(root() + "/rec", "open"); }
+
+std::optional<int> Hunt::waitExit(std::chrono::milliseconds timeout) {
+  auto deadline = std::chrono::steady_clock::now() + timeout;
+  while (pid_ > 0) {
+    int status = 0;
+    pid_t r = ::waitpid(pid_, &status, WNOHANG);
+    if (r == pid_) {
+      pid_ = -1;
+      return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+    if (std::chrono::steady_clock::now() > deadline) return std::nullopt;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return std::nullopt;
+}
+
+bool Hunt::alive() { return pid_ > 0 && !waitExit(std::chrono::milliseconds(0)); }
+
+}  // namespace hunt::test

@@ -1,0 +1,86 @@
+// Test harness for server tests: starts the real executable on a loopback port of its own,
+// with temporary settings, data and Documents folders, and with the browser and the opener
+// replaced by a recorder script that writes down each call's arguments.
+#pragma once
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace hunt::test {
+
+struct Answer {
+  int status = 0;  // 0 when no answer came
+  std::vector<std::pair<std::string, std::string>> headers;
+  std::string body;
+  std::string header(const std::string& name) const;
+};
+
+// Sends raw bytes to 127.0.0.1:port and reads until the server closes or the timeout.
+std::string rawExchange(int port, const std::string& bytes,
+                        std::chrono::milliseconds timeout = std::chrono::seconds(10));
+Answer parseAnswer(const std::string& raw);
+
+// A loopback port that is free now, outside the ephemeral range.
+int freePort();
+
+// A temporary folder, removed with its content when the object goes.
+struct TempDir {
+  TempDir();
+  ~TempDir();
+  std::string path;
+};
+
+class Hunt {
+ public:
+  struct Options {
+    int port = 0;                               // 0: a free port
+    std::map<std::string, std::string> env;     // added to / overriding the defaults
+    bool waitReady = true;                      // wait until GET / answers
+    const TempDir* home = nullptr;              // share folders with another process
+  };
+  Hunt() : Hunt(Options{}) {}
+  explicit Hunt(Options opts);
+  ~Hunt();  // SIGKILL and reap, if still running
+  Hunt(const Hunt&) = delete;
+  Hunt& operator=(const Hunt&) = delete;
+
+  int port() const { return port_; }
+  std::string host() const { return "127.0.0.1:" + std::to_string(port_); }
+  const std::string& token() const { return token_; }
+  pid_t pid() const { return pid_; }
+  std::string configDir() const;  // <XDG_CONFIG_HOME>/TovrelHunt
+  std::string outputDir() const;  // <Documents>/<folder>
+  std::string root() const { return home_->path; }
+
+  // One request with the right Host header; headers are added as given.
+  Answer request(const std::string& method, const std::string& path, const std::string& body = "",
+                 const std::vector<std::string>& headers = {});
+  // An API request with the token.
+  Answer api(const std::string& path, const std::string& body = "", const std::string& method = "");
+
+  // Browser windows started so far, each as its argument list, oldest first.
+  std::vector<std::vector<std::string>> windows() const;
+  // Calls of the opener (links, files, folders), each as its argument list.
+  std::vector<std::vector<std::string>> opened() const;
+  // Waits for the process to end; its exit code, or nullopt on timeout.
+  std::optional<int> waitExit(std::chrono::milliseconds timeout);
+  bool alive();
+  void kill();
+
+ private:
+  std::optional<TempDir> ownHome_;
+  const TempDir* home_;
+  int port_;
+  pid_t pid_ = -1;
+  std::string token_;
+};
+
+// Reads the records a recorder script wrote with that prefix, oldest first.
+std::vector<std::vector<std::string>> readRecords(const std::string& dir, const std::string& prefix);
+
+}  // namespace hunt::test

@@ -1,0 +1,109 @@
+// Request bodies and JSON answers.
+#include <gtest/gtest.h>
+
+#include "host/process.h"
+#include "server/json.h"
+
+namespace hunt {
+namespace {
+
+struct Record {
+  std::optional<std::string> name;
+  std::optional<std::int64_t> count;
+  std::optional<bool> flag;
+  std::optional<std::vector<std::string>> parts;
+  std::optional<RawJSON> data;
+};
+
+bool decode(std::string_view body, Record& r) {
+  return decodeBody(body, {{"name", &r.name},
+                           {"count", &r.count},
+                           {"flag", &r.flag},
+                           {"parts", &r.parts},
+                           {"data", &r.data}});
+}
+
+TEST(ReadBody, FailuresOfEveryKind) {
+  for (const char* body : {"", "   ", "{", "{\"name\":}", "[1]", "\"text\"", "5", "nul",
+                           "{\"name\":1}", "{\"count\":1.0}", "{\"count\":1e3}",
+                           "{\"count\":9223372036854775808}", "{\"count\":\"1\"}",
+                           "{\"flag\":1}", "{\"parts\":\"a\"}", "{\"parts\":[1]}",
+                           "{\"name\":\"\xff\"}"}) {
+    SCOPED_TRACE(body);
+    Record r;
+    EXPECT_FALSE(decode(body, r));
+  }
+}
+
+TEST(ReadBody, KeysMatchExactlyOrWithoutCaseAndTheLastWins) {
+  Record r;
+  ASSERT_TRUE(decode(R"({"name":"a","NAME":"b","Name":"c","other":[1,{}]})", r));
+  EXPECT_EQ(r.name, "c");
+  EXPECT_FALSE(r.count.has_value());
+  EXPECT_FALSE(r.parts.has_value());  // absent stays absent, not empty
+  EXPECT_FALSE(r.data.has_value());
+}
+
+TEST(ReadBody, OnlyTheFirstValueCounts) {
+  Record r;
+  ASSERT_TRUE(decode(" {\"count\":-9223372036854775808} trailing {garbage", r));
+  EXPECT_EQ(r.count, INT64_MIN);
+  Record n;
+  EXPECT_TRUE(decode("null", n));
+  EXPECT_FALSE(n.name.has_value());
+}
+
+TEST(ReadBody, NullLeavesFieldsAsTheyWere) {
+  Record r;
+  ASSERT_TRUE(decode(R"({"name":"x","name":null,"parts":null,"count":null,"data":null})", r));
+  EXPECT_EQ(r.name, "x");
+  EXPECT_FALSE(r.parts.has_value());
+  EXPECT_FALSE(r.count.has_value());
+  ASSERT_TRUE(r.data.has_value());
+  EXPECT_EQ(r.data->bytes, "null");
+}
+
+TEST(ReadBody, RawMembersKeepTheirBytes) {
+  Record r;
+  std::string raw = "{ \"b\" : [1 ,\t2],\n \"a\":\"\\u05e9 <x>\" }";
+  ASSERT_TRUE(decode("{\"data\":" + raw + ",\"parts\":[\"signs\",\"clues\"]}", r));
+  EXPECT_EQ(r.data->bytes, raw);
+  EXPECT_EQ(*r.parts, (std::vector<std::string>{"signs", "clues"}));
+  Record s;
+  ASSERT_TRUE(decode(R"({"data":"a\"}b","flag":true})", s));
+  EXPECT_EQ(s.data->bytes, R"("a\"}b")");
+  EXPECT_EQ(s.flag, true);
+}
+
+TEST(FirstValue, FindsTheEndOfTheFirstValue) {
+  EXPECT_EQ(firstJSONValue("  [1,[2]] x"), "[1,[2]]");
+  EXPECT_EQ(firstJSONValue("\"a]\"]"), "\"a]\"");
+  EXPECT_EQ(firstJSONValue("12 13"), "12");
+  EXPECT_EQ(firstJSONValue("null"), "null");
+  EXPECT_FALSE(firstJSONValue("[1,").has_value());
+  EXPECT_FALSE(firstJSONValue("").has_value());
+}
+
+TEST(JSONText, EscapesMarkupCharactersAndSortsKeys) {
+  nlohmann::json v = {{"z", "<a href=\"x\">&amp;</a>"}, {"a", "\u2028\u2029"}, {"m", 1}};
+  EXPECT_EQ(jsonText(v),
+            R"({"a":"\u2028\u2029","m":1,"z":"\u003ca href=\"x\"\u003e\u0026amp;\u003c/a\u003e"})");
+  nlohmann::ordered_json rec;
+  rec["title"] = "ש";
+  rec["id"] = "x";
+  EXPECT_EQ(jsonText(rec), R"({"title":"ש","id":"x"})");
+}
+
+TEST(ConstantTimeEquals, ComparesWholeTexts) {
+  EXPECT_TRUE(constantTimeEquals("abc", "abc"));
+  EXPECT_TRUE(constantTimeEquals("", ""));
+  EXPECT_FALSE(constantTimeEquals("abd", "abc"));
+  EXPECT_FALSE(constantTimeEquals("ab", "abc"));
+  EXPECT_FALSE(constantTimeEquals("abcd", "abc"));
+  EXPECT_FALSE(constantTimeEquals("", "abc"));
+  EXPECT_EQ(apiToken().size(), 48u);
+  EXPECT_EQ(apiToken().find_first_not_of("0123456789abcdef"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace hunt

@@ -1,0 +1,22 @@
+# Turns every file under WEB_DIR into a byte array and writes OUT: a C++ source with a
+# sorted table from the file's path (relative to WEB_DIR, with forward slashes) to its bytes.
+# Run as: cmake -DWEB_DIR=... -DOUT=... -P embed_assets.cmake
+file(GLOB_RECURSE files RELATIVE ${WEB_DIR} ${WEB_DIR}/*)
+list(FILTER files EXCLUDE REGEX "^icon/")
+list(SORT files)
+set(body "// Generated from web/ at build time; do not edit.\n#include \"server/assets.h\"\n\nnamespace hunt {\nnamespace {\n")
+set(table "")
+set(i 0)
+foreach(f IN LISTS files)
+  file(READ ${WEB_DIR}/${f} hex HEX)
+  string(LENGTH "${hex}" hexlen)
+  math(EXPR size "${hexlen} / 2")
+  string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," bytes "${hex}")
+  string(APPEND body "const unsigned char a${i}[] = {${bytes}0};\n")
+  string(APPEND table "    {\"${f}\", {reinterpret_cast<const char*>(a${i}), ${size}}},\n")
+  math(EXPR i "${i} + 1")
+endforeach()
+string(APPEND body "}  // namespace\n\nconst std::vector<Asset>& assetTable() {\n  static const std::vector<Asset> table = {\n${table}  };\n  return table;\n}\n\n}  // namespace hunt\n")
+file(WRITE ${OUT}.new "${body}")
+file(COPY_FILE ${OUT}.new ${OUT} ONLY_IF_DIFFERENT)
+file(REMOVE ${OUT}.new)

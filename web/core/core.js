@@ -1,0 +1,291 @@
+/* Core: the hunt record and the game logic that every window and output of
+ * the program computes for itself.
+ *
+ * It defines the hunt record (a new one, and the repair of any value into a
+ * valid one), the used stations, the packed form of a hunt, each team's route
+ * and cards, the three-digit codes of the stations and the treasure, the
+ * letters of the secret code, the answer check, the problems the editor lists
+ * and the one-line summary. The host places this script right after Common,
+ * which it relies on. Every function of the game logic is a pure function of
+ * a normalised record, so the editor's preview, the printed kit, the Word kit
+ * and the game on a phone agree: a code printed on a sign today is the code
+ * the phone accepts tomorrow. None of it may change between versions.
+ */
+var Core = (function (C) {
+  'use strict';
+
+  var LIMITS = { stations: 12, teams: 8 };
+
+  // Indexed together: a team without a usable name or colour takes the row
+  // of its position.
+  var TEAM_COLORS = ['#e94f4f', '#2f7fe8', '#2bb673', '#f2a93b', '#9b59d6', '#18b4c4', '#e85fa8', '#8a7f6b'];
+  var TEAM_NAMES = ['האדומים', 'הכחולים', 'הירוקים', 'הכתומים', 'הסגולים', 'התכלת', 'הוורודים', 'החומים'];
+
+  var TREASURE_MSG = 'מצאתם את המטמון! כל הכבוד!';
+  var MAX_SEED = 2147483647;
+  var CODE_SALT = 0x2545f491;
+
+  /* ---- The hunt record ---- */
+
+  function blankStation() {
+    return { place: '', clue: '', task: '', answer: '' };
+  }
+
+  function defaultTeam(i) {
+    return { name: TEAM_NAMES[i], color: TEAM_COLORS[i] };
+  }
+
+  // A new hunt: a new object and a new random seed on every call.
+  function blank() {
+    return {
+      v: 1,
+      kind: 'hunt',
+      title: '',
+      audience: '',
+      theme: 'general',
+      mode: 'phone',
+      order: 'rotate',
+      code: '',
+      seed: C.newSeed(),
+      teams: [defaultTeam(0), defaultTeam(1)],
+      stations: [blankStation(), blankStation(), blankStation(), blankStation()],
+      treasure: { place: '', clue: '', msg: TREASURE_MSG }
+    };
+  }
+
+  function isObject(v) {
+    return v !== null && typeof v === 'object';
+  }
+
+  // Members are read only from real objects; anything else reads as empty.
+  function record(v) {
+    return isObject(v) ? v : {};
+  }
+
+  function isThemeKey(v) {
+    return typeof v === 'string' && Object.prototype.hasOwnProperty.call(C.THEMES, v);
+  }
+
+  function teamColor(v, i) {
+    return typeof v === 'string' && /^#[0-9a-fA-F]{6}$/.test(v) ? v : TEAM_COLORS[i];
+  }
+
+  function normTeams(list, fallback) {
+    var src = Array.isArray(list) ? list : fallback;
+    var teams = [];
+    for (var i = 0; i < src.length && i < LIMITS.teams; i++) {
+      var t = record(src[i]);
+      teams.push({ name: C.str(t.name, 40) || TEAM_NAMES[i], color: teamColor(t.color, i) });
+    }
+    return teams.length ? teams : fallback;
+  }
+
+  function normStations(list) {
+    var src = Array.isArray(list) ? list : [];
+    var stations = [];
+    for (var i = 0; i < src.length && i < LIMITS.stations; i++) {
+      var s = record(src[i]);
+      stations.push({
+        place: C.str(s.place, 80),
+        clue: C.str(s.clue, 400),
+        task: C.str(s.task, 400),
+        answer: C.str(s.answer, 120)
+      });
+    }
+    return stations;
+  }
+
+  // A valid hunt record made from any value; never throws and never changes
+  // its argument. Unknown keys are dropped at every level. A value without a
+  // usable seed gets a fresh random one.
+  function normalize(d) {
+    var b = blank();
+    if (!isObject(d)) return b;
+    var t = record(d.treasure);
+    return {
+      v: 1,
+      kind: 'hunt',
+      title: C.str(d.title, 90),
+      audience: C.str(d.audience, 90),
+      theme: isThemeKey(d.theme) ? d.theme : 'general',
+      mode: d.mode === 'paper' ? 'paper' : 'phone',
+      order: d.order === 'same' ? 'same' : 'rotate',
+      code: C.str(d.code, 24).replace(/\s/g, ''),
+      seed: C.int(d.seed, 1, MAX_SEED, b.seed),
+      teams: normTeams(d.teams, b.teams),
+      stations: normStations(d.stations),
+      treasure: { place: C.str(t.place, 80), clue: C.str(t.clue, 400), msg: C.str(t.msg, 300) }
+    };
+  }
+
+  function blankText(s) {
+    return String(s).trim() === '';
+  }
+
+  function isUsed(s) {
+    return !blankText(s.place) || !blankText(s.clue);
+  }
+
+  // The stations that take part in the game: the same objects, in order.
+  function used(d) {
+    return d.stations.filter(isUsed);
+  }
+
+  function pack(d) {
+    return C.pack(d, 'hunt');
+  }
+
+  // Packed or plain, the result is always a normalised record.
+  function unpack(p) {
+    return normalize(C.unpack(p, 'hunt'));
+  }
+
+  /* ---- Routes, cards, codes, letters ---- */
+
+  // The order in which team `team` visits the used stations (indexes into
+  // the used list). "rotate" starts each team one station further on.
+  function route(d, team) {
+    var n = used(d).length;
+    var r = new Array(n);
+    var shift = d.order === 'same' ? 0 : ((team % n) + n) % n;
+    for (var i = 0; i < n; i++) r[i] = (i + shift) % n;
+    return r;
+  }
+
+  // The team's cards: card 0 in hand at the start, then the card hidden at
+  // each place of the route, holding that place's task and letter and the
+  // clue to the next place (the treasure's clue on the last card).
+  function steps(d, team) {
+    var u = used(d);
+    var r = route(d, team);
+    var letters = codeLetters(d);
+    var n = r.length;
+    var cards = [];
+    for (var k = 0; k <= n; k++) {
+      var at = k === 0 ? null : r[k - 1];
+      var next = k < n ? r[k] : -1;
+      var here = at === null ? null : u[at];
+      cards.push({
+        k: k,
+        at: at,
+        atPlace: here ? here.place : 'בהתחלה, ביד',
+        task: here ? here.task : '',
+        letter: here ? letters[at] || '' : '',
+        clue: next >= 0 ? u[next].clue : d.treasure.clue,
+        next: next
+      });
+    }
+    return cards;
+  }
+
+  // Three-digit codes, distinct within the hunt, for each used station and
+  // then the treasure. They depend only on the seed and the number of used
+  // stations, so adding a station at the end keeps the earlier codes.
+  function codes(d) {
+    var draw = C.rng(d.seed ^ CODE_SALT);
+    var n = used(d).length + 1;
+    var got = [];
+    var seen = {};
+    while (got.length < n) {
+      var code = String(100 + Math.floor(draw() * 900));
+      if (seen[code]) continue;
+      seen[code] = true;
+      got.push(code);
+    }
+    return { stations: got.slice(0, n - 1), treasure: got[n - 1] };
+  }
+
+  // The secret code split by code points, so an emoji is one letter.
+  function codeLetters(d) {
+    return Array.from(String(d.code));
+  }
+
+  // The letter that used station i gives, or empty past the code's end.
+  function letter(d, i) {
+    return codeLetters(d)[i] || '';
+  }
+
+  /* ---- Answers ---- */
+
+  // Quotes, Hebrew gershayim and geresh, common punctuation, hyphen, en dash
+  // and maqaf count as spaces.
+  var ANSWER_PUNCT = /["'\u05F4\u05F3.,!?:;()\-\u2013\u05BE]/g;
+  // Cantillation marks, vowel points and the other signs of that block.
+  var HEBREW_MARKS = /[\u0591-\u05C7]/g;
+
+  // The comparable form of an answer: punctuation to spaces, Hebrew marks
+  // dropped, white space collapsed and trimmed, lower case.
+  function norm(v) {
+    var s = v === null || v === undefined ? '' : String(v);
+    return s.replace(ANSWER_PUNCT, ' ').replace(HEBREW_MARKS, '').replace(/\s+/g, ' ').trim().toLowerCase();
+  }
+
+  // Right when the typed text matches one of the "/"-separated alternatives.
+  function answerOK(typed, answer) {
+    var t = norm(typed);
+    if (!t) return false;
+    var alts = (answer === null || answer === undefined ? '' : String(answer)).split('/');
+    for (var i = 0; i < alts.length; i++) {
+      if (norm(alts[i]) === t) return true;
+    }
+    return false;
+  }
+
+  /* ---- Problems and summary ---- */
+
+  var NO_PLACE = 'חסר המקום שבו מחביאים';
+  var NO_CLUE = 'חסר הרמז שמוביל לכאן';
+
+  // What is still missing, in a fixed order. marks maps a row of the full
+  // station list (empty rows counted) to its reason; a row has one reason
+  // at most, a missing place before a missing clue.
+  function problems(d) {
+    var list = [];
+    var marks = {};
+    var nUsed = used(d).length;
+    if (blankText(d.title)) list.push('לחיפוש אין שם.');
+    if (nUsed < 2) list.push('צריך לפחות 2 תחנות.');
+    d.stations.forEach(function (s, i) {
+      var why = blankText(s.place) ? (blankText(s.clue) ? '' : NO_PLACE) : blankText(s.clue) ? NO_CLUE : '';
+      if (!why) return;
+      list.push('תחנה ' + (i + 1) + ': ' + why + '.');
+      marks[i] = why;
+    });
+    if (blankText(d.treasure.place)) list.push('חסר המקום של המטמון.');
+    if (blankText(d.treasure.clue)) list.push('חסר הרמז שמוביל למטמון.');
+    var nLetters = codeLetters(d).length;
+    if (nLetters > nUsed) {
+      list.push('בקוד הסודי יש ' + nLetters + ' אותיות, ויש רק ' + nUsed + ' תחנות. כל תחנה נותנת אות אחת.');
+    }
+    return { list: list, marks: marks };
+  }
+
+  // One line: stations, teams, and whether there is a secret code.
+  function summary(d) {
+    return used(d).length + ' תחנות · ' + d.teams.length + ' קבוצות' + (d.code ? ' · קוד סודי' : '');
+  }
+
+  return {
+    LIMITS: LIMITS,
+    TEAM_COLORS: TEAM_COLORS,
+    TEAM_NAMES: TEAM_NAMES,
+    blank: blank,
+    blankStation: blankStation,
+    normalize: normalize,
+    used: used,
+    pack: pack,
+    unpack: unpack,
+    route: route,
+    steps: steps,
+    codes: codes,
+    letter: letter,
+    answerOK: answerOK,
+    problems: problems,
+    summary: summary,
+    // The print kit (PARTS, CREDIT, kitParts) and its Word form (kitDoc)
+    // join the members here.
+    THEMES: C.THEMES,
+    esc: C.esc,
+    art: C.art
+  };
+})(Common);
