@@ -7,10 +7,13 @@ const { load, source, plain } = require('./load.js');
 
 const { Common, context } = load();
 
-test('the joined scripts fit inside a script element and add only Common and Core', () => {
+test('the joined scripts fit inside a page and add only Common and Core', () => {
   const src = source();
+  // They are placed inline in a script element...
   assert.doesNotMatch(src, /<\/script/i);
   assert.doesNotMatch(src, /<!--/);
+  // ...before the host fills the page's other placeholders.
+  assert.doesNotMatch(src, /__[A-Z]+__/);
   const before = new Set(Object.keys(vm.createContext({ TextEncoder, TextDecoder, atob, btoa })));
   const added = Object.keys(context).filter((k) => !before.has(k));
   assert.deepEqual(added.sort(), ['Common', 'Core']);

@@ -150,8 +150,10 @@ var Common = (function () {
 
   // A teardrop flame whose tip is at (x, y).
   function flame(x, y) {
-    return 'M' + x + ' ' + y + 'C' + (x + 2.6) + ' ' + (y + 3.2) + ' ' + (x + 2.6) + ' ' + (y + 6.4) + ' ' + x + ' ' + (y + 6.4) +
-      'C' + (x - 2.6) + ' ' + (y + 6.4) + ' ' + (x - 2.6) + ' ' + (y + 3.2) + ' ' + x + ' ' + y + 'Z';
+    var p = function (dx, dy) {
+      return ' ' + (x + dx) + ' ' + (y + dy);
+    };
+    return 'M' + p(0, 0) + 'C' + p(2.6, 3.2) + p(2.6, 6.4) + p(0, 6.4) + 'C' + p(-2.6, 6.4) + p(-2.6, 3.2) + p(0, 0) + 'Z';
   }
 
   // A four-pointed sparkle centred on (x, y) with arms of length r.
@@ -182,7 +184,8 @@ var Common = (function () {
   }
 
   function purimArt() {
-    var mask = 'M12 35C20 26 33 27 40 33C47 27 60 26 68 35C71 47 63 57 52 57C46 57 43 53 40 49C37 53 34 57 28 57C17 57 9 47 12 35Z';
+    var mask = 'M12 35C20 26 33 27 40 33C47 27 60 26 68 35C71 47 63 57 52 57C46 57 43 53 40 49' +
+      'C37 53 34 57 28 57C17 57 9 47 12 35Z';
     var ribbons = 'M12 37C5 35 3 29 8 26C13 23 14 17 9 13C6 11 6 8 7 6' +
       'M68 37C75 35 77 29 72 26C67 23 66 17 71 13C74 11 74 8 73 6';
     return {
@@ -195,9 +198,12 @@ var Common = (function () {
   // A matzah: a square tilted by `turn` degrees about (x, y) with two holes.
   function matzah(x, y, turn) {
     var rot = ' transform="rotate(' + turn + ' ' + x + ' ' + y + ')"';
+    var hole = function (hx) {
+      return '<circle cx="' + hx + '" cy="' + y + '" r="1.8"/>';
+    };
     return {
       line: '<rect x="' + (x - 9) + '" y="' + (y - 9) + '" width="18" height="18" rx="1.5"' + rot + '/>',
-      fill: '<g' + rot + '><circle cx="' + (x - 3) + '" cy="' + y + '" r="1.8"/><circle cx="' + (x + 3) + '" cy="' + y + '" r="1.8"/></g>'
+      fill: '<g' + rot + '>' + hole(x - 3) + hole(x + 3) + '</g>'
     };
   }
 
