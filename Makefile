@@ -13,7 +13,7 @@ run: deps build
 
 test: deps deps-test build
 	cd $(BUILD) && ctest --output-on-failure -j2 --timeout 300
-	node --test tests/js/
+	node --test tests/js/*.test.js
 
 build:
 	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release

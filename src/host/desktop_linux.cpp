@@ -125,7 +125,9 @@ std::string userDirsDocuments(const std::string& home) {
   return {};
 }
 
-bool runningAsRoot() { return ::geteuid() == 0; }
+bool runningAsRoot() {
+  return ::geteuid() == 0;
+}
 
 }  // namespace
 
@@ -134,8 +136,12 @@ std::string joinPath(const std::string& a, const std::string& b) {
   return a.back() == '/' ? a + b : a + "/" + b;
 }
 
-std::string configDir() { return xdgDir("XDG_CONFIG_HOME", ".config"); }
-std::string localDir() { return xdgDir("XDG_DATA_HOME", ".local/share"); }
+std::string configDir() {
+  return xdgDir("XDG_CONFIG_HOME", ".config");
+}
+std::string localDir() {
+  return xdgDir("XDG_DATA_HOME", ".local/share");
+}
 
 std::string documentsDir() {
   std::string fromEnv = env("XDG_DOCUMENTS_DIR");
@@ -169,15 +175,15 @@ std::string edgePath() {
 bool openApp(const std::string& address, int width, int height, bool fallback) {
   std::string browser = edgePath();
   if (!browser.empty()) {
-    std::vector<std::string> args = {browser,
-                                     "--app=" + address,
-                                     "--user-data-dir=" + joinPath(localDir(), "window"),
-                                     "--no-first-run",
-                                     "--no-default-browser-check",
-                                     "--disable-features=Translate",
-                                     "--autoplay-policy=no-user-gesture-required",
-                                     "--window-size=" + std::to_string(width) + "," +
-                                         std::to_string(height)};
+    std::vector<std::string> args = {
+        browser,
+        "--app=" + address,
+        "--user-data-dir=" + joinPath(localDir(), "window"),
+        "--no-first-run",
+        "--no-default-browser-check",
+        "--disable-features=Translate",
+        "--autoplay-policy=no-user-gesture-required",
+        "--window-size=" + std::to_string(width) + "," + std::to_string(height)};
     // Chromium refuses to start as root without its sandbox switched off; --test-type
     // hides the warning bar that this switch would bring.
     if (runningAsRoot()) {
@@ -190,9 +196,13 @@ bool openApp(const std::string& address, int width, int height, bool fallback) {
   return false;
 }
 
-void openBrowser(const std::string& address) { spawnDetached({opener(), address}); }
+void openBrowser(const std::string& address) {
+  spawnDetached({opener(), address});
+}
 
-void openFile(const std::string& path) { spawnDetached({opener(), path}); }
+void openFile(const std::string& path) {
+  spawnDetached({opener(), path});
+}
 
 void selectInFolder(const std::string& path) {
   std::string forced = env("HUNT_OPENER");
@@ -217,7 +227,8 @@ void selectInFolder(const std::string& path) {
 }
 
 void announce(const std::string& address) {
-  if (::isatty(STDERR_FILENO)) std::fprintf(stderr, "%s: %s\n", appInfo.Title.data(), address.c_str());
+  if (::isatty(STDERR_FILENO))
+    std::fprintf(stderr, "%s: %s\n", appInfo.Title.data(), address.c_str());
 }
 
 void messageBox(const std::string& text) {

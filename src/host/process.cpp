@@ -11,8 +11,8 @@
 namespace hunt {
 namespace {
 
-constexpr auto kWatchPeriod = std::chrono::seconds(5);
-constexpr auto kSilenceLimit = std::chrono::seconds(45);
+constexpr auto kWatchPeriod = std::chrono::milliseconds(5000);
+constexpr auto kSilenceLimit = std::chrono::milliseconds(45000);
 
 std::mutex seenMu;
 std::chrono::steady_clock::time_point lastSeen = std::chrono::steady_clock::now();
@@ -39,8 +39,12 @@ const std::string& apiToken() {
   return token;
 }
 
-const std::string& serverAddr() { return addr; }
-void setServerAddr(int port) { addr = "127.0.0.1:" + std::to_string(port); }
+const std::string& serverAddr() {
+  return addr;
+}
+void setServerAddr(int port) {
+  addr = "127.0.0.1:" + std::to_string(port);
+}
 
 void seen() {
   std::lock_guard lock(seenMu);
@@ -62,14 +66,20 @@ bool busy() {
   return busyCount > 0;
 }
 
-void quit() { std::_Exit(0); }
+void quit() {
+  std::_Exit(0);
+}
+
+void watchLoop(std::chrono::milliseconds period, std::chrono::milliseconds limit) {
+  for (;;) {
+    std::this_thread::sleep_for(period);
+    // sinceSeen releases seenMu before busy takes busyMu: never two locks at once.
+    if (sinceSeen() > limit && !busy()) quit();
+  }
+}
 
 void watchWindows() {
-  for (;;) {
-    std::this_thread::sleep_for(kWatchPeriod);
-    // sinceSeen releases seenMu before busy takes busyMu: never two locks at once.
-    if (sinceSeen() > kSilenceLimit && !busy()) quit();
-  }
+  watchLoop(kWatchPeriod, kSilenceLimit);
 }
 
 const Patterns& patterns() {

@@ -32,10 +32,12 @@ bool busy();
 // Ends the process at once with exit code 0.
 [[noreturn]] void quit();
 
-// The watchdog: every period, ends the process when more than the limit has passed since
-// the last contact and nothing is busy. Never returns. Tests may shorten nothing: the
-// period and limit are the program's.
+// The watchdog: every 5 seconds, ends the process when more than 45 seconds have passed
+// since the last contact and nothing is busy. Never returns.
 [[noreturn]] void watchWindows();
+
+// The watchdog's loop with its period and silence limit given (tests shorten them).
+[[noreturn]] void watchLoop(std::chrono::milliseconds period, std::chrono::milliseconds limit);
 
 // Compiled patterns, shared read-only by all tasks.
 struct Patterns {

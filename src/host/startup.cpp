@@ -33,7 +33,9 @@ int fixedPort() {
   return appInfo.Port;
 }
 
-std::string editorAddress() { return "http://" + serverAddr() + "/"; }
+std::string editorAddress() {
+  return "http://" + serverAddr() + "/";
+}
 
 // Binds the port, or hands over to / takes over from its occupant. Returns the listener,
 // or kNoSocket when this process is to end (deferred, or nothing could be bound).

@@ -25,9 +25,15 @@ struct ApiResult {
   std::optional<std::string> error;  // message for the person
 };
 
-inline ApiResult okResult() { return {}; }
-inline ApiResult valueResult(std::string json) { return {std::move(json), std::nullopt}; }
-inline ApiResult errorResult(std::string message) { return {std::nullopt, std::move(message)}; }
+inline ApiResult okResult() {
+  return {};
+}
+inline ApiResult valueResult(std::string json) {
+  return {std::move(json), std::nullopt};
+}
+inline ApiResult errorResult(std::string message) {
+  return {std::nullopt, std::move(message)};
+}
 
 using ApiHandler = std::function<ApiResult(Request&)>;
 

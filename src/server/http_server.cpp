@@ -15,23 +15,34 @@ constexpr std::size_t kMaxHeaderBytes = 1 << 20;
 
 const char* reason(int status) {
   switch (status) {
-    case 100: return "Continue";
-    case 200: return "OK";
-    case 204: return "No Content";
-    case 400: return "Bad Request";
-    case 403: return "Forbidden";
-    case 404: return "Not Found";
-    case 405: return "Method Not Allowed";
-    case 431: return "Request Header Fields Too Large";
-    case 500: return "Internal Server Error";
-    default: return "Status";
+    case 100:
+      return "Continue";
+    case 200:
+      return "OK";
+    case 204:
+      return "No Content";
+    case 400:
+      return "Bad Request";
+    case 403:
+      return "Forbidden";
+    case 404:
+      return "Not Found";
+    case 405:
+      return "Method Not Allowed";
+    case 431:
+      return "Request Header Fields Too Large";
+    case 500:
+      return "Internal Server Error";
+    default:
+      return "Status";
   }
 }
 
 bool isToken(std::string_view s) {
   if (s.empty()) return false;
   for (unsigned char c : s) {
-    if (c <= 32 || c >= 127 || std::string_view("()<>@,;:\\\"/[]?={}").find(c) != std::string_view::npos)
+    if (c <= 32 || c >= 127 ||
+        std::string_view("()<>@,;:\\\"/[]?={}").find(c) != std::string_view::npos)
       return false;
   }
   return true;
@@ -116,7 +127,8 @@ bool Connection::parseHead(std::string_view head, Request& req, bool& http10) {
     rest = e == std::string_view::npos ? std::string_view{} : rest.substr(e + 2);
     std::size_t colon = h.find(':');
     if (colon == std::string_view::npos || !isToken(h.substr(0, colon))) return false;
-    req.headers.emplace_back(std::string(h.substr(0, colon)), std::string(trim(h.substr(colon + 1))));
+    req.headers.emplace_back(std::string(h.substr(0, colon)),
+                             std::string(trim(h.substr(colon + 1))));
   }
   return true;
 }
@@ -202,7 +214,9 @@ void Connection::run(const HttpHandler& handler) {
     bodyDone_ = bodyFailed_ = continueSent_ = false;
     bool hasBody = req.hasHeader("Transfer-Encoding") ||
                    (req.hasHeader("Content-Length") && req.header("Content-Length") != "0");
-    req.readBody = [this, &req](std::string& out, std::size_t cap) { return readBody(req, out, cap); };
+    req.readBody = [this, &req](std::string& out, std::size_t cap) {
+      return readBody(req, out, cap);
+    };
     try {
       handler(req, res);
     } catch (...) {

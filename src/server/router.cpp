@@ -87,7 +87,9 @@ void writeText(Response& res, int status, std::string_view message) {
   res.body = std::string(message) + "\n";
 }
 
-bool readBodyBytes(Request& req, std::string& out) { return req.readBody(out, kBodyCap); }
+bool readBodyBytes(Request& req, std::string& out) {
+  return req.readBody(out, kBodyCap);
+}
 
 bool readBody(Request& req, std::initializer_list<BodyField> fields) {
   std::string body;

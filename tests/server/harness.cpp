@@ -45,9 +45,9 @@ void writeRecorder(const std::string& path, const std::string& dir, const std::s
 
 std::string Answer::header(const std::string& name) const {
   for (const auto& [k, v] : headers) {
-    if (k.size() == name.size() &&
-        std::equal(k.begin(), k.end(), name.begin(),
-                   [](char a, char b) { return std::tolower(a) == std::tolower(b); }))
+    if (k.size() == name.size() && std::equal(k.begin(), k.end(), name.begin(), [](char a, char b) {
+          return std::tolower(a) == std::tolower(b);
+        }))
       return v;
   }
   return {};
@@ -124,7 +124,8 @@ TempDir::TempDir() {
   std::string tmpl = (fs::temp_directory_path() / "hunt-test-XXXXXX").string();
   if (!::mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp");
   path = tmpl;
-  for (const char* sub : {"config", "data", "docs", "rec"}) fs::create_directories(path + "/" + sub);
+  for (const char* sub : {"config", "data", "docs", "rec"})
+    fs::create_directories(path + "/" + sub);
   writeRecorder(path + "/browser.sh", path + "/rec", "win");
   writeRecorder(path + "/opener.sh", path + "/rec", "open");
 }
@@ -165,7 +166,8 @@ Hunt::Hunt(Options opts) {
   for (int i = 0; i < 200; ++i) {
     Answer a = request("GET", "/");
     std::smatch m;
-    if (a.status == 200 && std::regex_search(a.body, m, std::regex("var TOKEN = \"([0-9a-f]+)\""))) {
+    if (a.status == 200 &&
+        std::regex_search(a.body, m, std::regex("var TOKEN = \"([0-9a-f]+)\""))) {
       token_ = m[1];
       return;
     }
@@ -174,7 +176,9 @@ Hunt::Hunt(Options opts) {
   throw std::runtime_error("the program did not answer");
 }
 
-Hunt::~Hunt() { kill(); }
+Hunt::~Hunt() {
+  kill();
+}
 
 void Hunt::kill() {
   if (pid_ > 0) {
@@ -184,14 +188,20 @@ void Hunt::kill() {
   }
 }
 
-std::string Hunt::configDir() const { return home_->path + "/config/TovrelHunt"; }
-std::string Hunt::outputDir() const { return home_->path + "/docs/dod ev ivadid"; }
+std::string Hunt::configDir() const {
+  return home_->path + "/config/TovrelHunt";
+}
+std::string Hunt::outputDir() const {
+  return home_->path + "/docs/dod ev ivadid";
+}
 
 Answer Hunt::request(const std::string& method, const std::string& path, const std::string& body,
                      const std::vector<std::string>& headers) {
-  std::string req = method + " " + path + " HTTP/1.1\r\nHost: " + host() + "\r\nConnection: close\r\n";
+  std::string req =
+      method + " " + path + " HTTP/1.1\r\nHost: " + host() + "\r\nConnection: close\r\n";
   for (const auto& h : headers) req += h + "\r\n";
-  if (!body.empty() || method == "POST") req += "Content-Length: " + std::to_string(body.size()) + "\r\n";
+  if (!body.empty() || method == "POST")
+    req += "Content-Length: " + std::to_string(body.size()) + "\r\n";
   req += "\r\n" + body;
   return parseAnswer(rawExchange(port_, req));
 }
@@ -201,7 +211,8 @@ Answer Hunt::api(const std::string& path, const std::string& body, const std::st
   return request(m, path, body, {"X-Token: " + token_});
 }
 
-std::vector<std::vector<std::string>> readRecords(const std::string& dir, const std::string& prefix) {
+std::vector<std::vector<std::string>> readRecords(const std::string& dir,
+                                                  const std::string& prefix) {
   std::vector<std::string> names;
   for (const auto& e : fs::directory_iterator(dir)) {
     std::string n = e.path().filename().string();
@@ -219,8 +230,12 @@ std::vector<std::vector<std::string>> readRecords(const std::string& dir, const 
   return out;
 }
 
-std::vector<std::vector<std::string>> Hunt::windows() const { return readRecords(root() + "/rec", "win"); }
-std::vector<std::vector<std::string>> Hunt::opened() const { return readRecords(root() + "/rec", "open"); }
+std::vector<std::vector<std::string>> Hunt::windows() const {
+  return readRecords(root() + "/rec", "win");
+}
+std::vector<std::vector<std::string>> Hunt::opened() const {
+  return readRecords(root() + "/rec", "open");
+}
 
 std::optional<int> Hunt::waitExit(std::chrono::milliseconds timeout) {
   auto deadline = std::chrono::steady_clock::now() + timeout;
@@ -237,6 +252,8 @@ std::optional<int> Hunt::waitExit(std::chrono::milliseconds timeout) {
   return std::nullopt;
 }
 
-bool Hunt::alive() { return pid_ > 0 && !waitExit(std::chrono::milliseconds(0)); }
+bool Hunt::alive() {
+  return pid_ > 0 && !waitExit(std::chrono::milliseconds(0));
+}
 
 }  // namespace hunt::test

@@ -38,10 +38,10 @@ struct TempDir {
 class Hunt {
  public:
   struct Options {
-    int port = 0;                               // 0: a free port
-    std::map<std::string, std::string> env;     // added to / overriding the defaults
-    bool waitReady = true;                      // wait until GET / answers
-    const TempDir* home = nullptr;              // share folders with another process
+    int port = 0;                            // 0: a free port
+    std::map<std::string, std::string> env;  // added to / overriding the defaults
+    bool waitReady = true;                   // wait until GET / answers
+    const TempDir* home = nullptr;           // share folders with another process
   };
   Hunt() : Hunt(Options{}) {}
   explicit Hunt(Options opts);
@@ -81,6 +81,7 @@ class Hunt {
 };
 
 // Reads the records a recorder script wrote with that prefix, oldest first.
-std::vector<std::vector<std::string>> readRecords(const std::string& dir, const std::string& prefix);
+std::vector<std::vector<std::string>> readRecords(const std::string& dir,
+                                                  const std::string& prefix);
 
 }  // namespace hunt::test

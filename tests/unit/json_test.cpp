@@ -1,8 +1,9 @@
 // Request bodies and JSON answers.
+#include "server/json.h"
+
 #include <gtest/gtest.h>
 
 #include "host/process.h"
-#include "server/json.h"
 
 namespace hunt {
 namespace {
@@ -26,9 +27,8 @@ bool decode(std::string_view body, Record& r) {
 TEST(ReadBody, FailuresOfEveryKind) {
   for (const char* body : {"", "   ", "{", "{\"name\":}", "[1]", "\"text\"", "5", "nul",
                            "{\"name\":1}", "{\"count\":1.0}", "{\"count\":1e3}",
-                           "{\"count\":9223372036854775808}", "{\"count\":\"1\"}",
-                           "{\"flag\":1}", "{\"parts\":\"a\"}", "{\"parts\":[1]}",
-                           "{\"name\":\"\xff\"}"}) {
+                           "{\"count\":9223372036854775808}", "{\"count\":\"1\"}", "{\"flag\":1}",
+                           "{\"parts\":\"a\"}", "{\"parts\":[1]}", "{\"name\":\"\xff\"}"}) {
     SCOPED_TRACE(body);
     Record r;
     EXPECT_FALSE(decode(body, r));

@@ -1,8 +1,8 @@
 // Page assembly: the order of the two passes, no rescanning of inserted text, and the
 // script-safe form of data.
-#include <gtest/gtest.h>
-
 #include "server/pages.h"
+
+#include <gtest/gtest.h>
 
 namespace hunt {
 namespace {
@@ -61,8 +61,9 @@ TEST(FillPage, AbsentDataAndPartsAreNull) {
 }
 
 TEST(FillPage, UnknownAndBrokenPlaceholdersStay) {
-  EXPECT_EQ(assemblePage(testPieces(), "__NOPE__ ___TITLE__ __TITLE_ _", std::nullopt, std::nullopt),
-            "__NOPE__ _T __TITLE_ _");
+  EXPECT_EQ(
+      assemblePage(testPieces(), "__NOPE__ ___TITLE__ __TITLE_ _", std::nullopt, std::nullopt),
+      "__NOPE__ _T __TITLE_ _");
 }
 
 TEST(ScriptSafe, ReplacesOnlyTheThreeCharacters) {
@@ -73,8 +74,8 @@ TEST(ScriptSafe, ReplacesOnlyTheThreeCharacters) {
 TEST(Base64, StandardAlphabetAndPadding) {
   struct Case {
     std::string in, out;
-  } cases[] = {{"", ""}, {"f", "Zg=="}, {"fo", "Zm8="}, {"foo", "Zm9v"},
-               {"foob", "Zm9vYg=="}, {"\xff\xfe\xfd", "//79"}};
+  } cases[] = {{"", ""},        {"f", "Zg=="},        {"fo", "Zm8="},
+               {"foo", "Zm9v"}, {"foob", "Zm9vYg=="}, {"\xff\xfe\xfd", "//79"}};
   for (const auto& c : cases) EXPECT_EQ(base64(c.in), c.out);
 }
 
