@@ -26,7 +26,7 @@ deps-test:
 	@tools/install_packages.sh $(APT_TEST)
 
 bench: deps build
-	bench/startup.sh
+	$(BUILD)/startup_bench $(BUILD)/tovrel-hunt
 	node bench/core_bench.js
 
 format:

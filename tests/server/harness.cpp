@@ -166,7 +166,8 @@ Hunt::Hunt(Options opts) {
   for (int i = 0; i < 200; ++i) {
     Answer a = request("GET", "/");
     std::smatch m;
-    if (a.status == 200 &&
+    // A stand-in occupant of the port may answer first; only this version's page counts.
+    if (a.status == 200 && a.body.find("data-version=\"1.0.0\"") != std::string::npos &&
         std::regex_search(a.body, m, std::regex("var TOKEN = \"([0-9a-f]+)\""))) {
       token_ = m[1];
       return;
