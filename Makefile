@@ -3,7 +3,7 @@
 BUILD := build
 APT_BUILD := g++ cmake ninja-build pkg-config nlohmann-json3-dev libgtest-dev
 APT_RUN := xdg-utils
-APT_TEST := nodejs npm chromium xvfb xauth fonts-dejavu-core culmus
+APT_TEST := chromium xvfb xauth fonts-dejavu-core culmus
 
 .PHONY: run test build deps deps-test bench clean format
 
@@ -24,6 +24,7 @@ deps:
 
 deps-test:
 	@tools/install_packages.sh $(APT_TEST)
+	@command -v node >/dev/null 2>&1 || tools/install_packages.sh nodejs
 
 bench: deps build
 	$(BUILD)/startup_bench $(BUILD)/tovrel-hunt
