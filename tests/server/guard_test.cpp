@@ -1,6 +1,9 @@
 // The Host guard, the API envelope and the small routes, against the real executable.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <thread>
+
 #include "harness.h"
 
 namespace hunt::test {
@@ -205,6 +208,31 @@ TEST_F(GuardTest, KeepAliveServesSeveralRequestsOnOneConnection) {
        at = raw.find("HTTP/1.1 204", at + 1))
     ++count;
   EXPECT_EQ(count, 3u);
+}
+
+}  // namespace
+}  // namespace hunt::test
+
+namespace hunt::test {
+namespace {
+
+// Links, the site and the output folder go to the opener (xdg-open in real use).
+TEST(Opener, LinkSiteAndFolder) {
+  Hunt h;
+  ASSERT_EQ(h.api("/api/link", R"({"url":"https://example.org/?a=1&b=2"})").status, 200);
+  ASSERT_EQ(h.request("GET", "/gosite", "", {"Sec-Fetch-Site: same-origin"}).status, 204);
+  ASSERT_EQ(h.api("/api/folder", "{}").status, 200);
+  std::vector<std::vector<std::string>> got;
+  for (int i = 0; i < 100 && got.size() < 3; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    got = h.opened();
+  }
+  ASSERT_EQ(got.size(), 3u);
+  EXPECT_EQ(got[0], std::vector<std::string>{"https://example.org/?a=1&b=2"});
+  EXPECT_EQ(got[1].size(), 1u);
+  EXPECT_EQ(got[1][0].rfind("https://", 0), 0u);
+  EXPECT_EQ(got[2], std::vector<std::string>{h.outputDir()});
+  EXPECT_TRUE(std::filesystem::is_directory(h.outputDir()));
 }
 
 }  // namespace

@@ -123,6 +123,18 @@ TEST(Startup, FirstWindowGetsExactlyTheSevenArguments) {
   EXPECT_EQ(wins[0], expectedArgs(h, "http://" + h.host() + "/"));
 }
 
+TEST(Startup, WithoutABrowserTheDefaultBrowserOpensTheEditor) {
+  Hunt h({.env = {{"HUNT_BROWSER", "/no/such/browser"}}});
+  std::vector<std::vector<std::string>> got;
+  for (int i = 0; i < 150 && got.empty(); ++i) {
+    std::this_thread::sleep_for(20ms);
+    got = h.opened();
+  }
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_EQ(got[0], std::vector<std::string>{"http://" + h.host() + "/"});
+  EXPECT_TRUE(h.windows().empty());
+}
+
 TEST(Startup, SecondCopyOfTheSameVersionOnlyOpensAWindow) {
   Hunt first;
   waitWindows(first, 1);
