@@ -14,6 +14,8 @@ run: deps build
 test: deps deps-test build
 	cd $(BUILD) && ctest --output-on-failure -j2 --timeout 300
 	node --test tests/js/*.test.js
+	cd tests/pages && npm ci --no-audit --no-fund --loglevel=error
+	node --test tests/pages/*.test.js
 
 build:
 	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release
@@ -25,6 +27,7 @@ deps:
 deps-test:
 	@tools/install_packages.sh $(APT_TEST)
 	@command -v node >/dev/null 2>&1 || tools/install_packages.sh nodejs
+	@command -v npm >/dev/null 2>&1 || tools/install_packages.sh npm
 
 bench: deps build
 	$(BUILD)/startup_bench $(BUILD)/tovrel-hunt

@@ -1,0 +1,63 @@
+// Page-test harness: starts the real executable on a port of its own with temporary
+// folders (browser and opener replaced by a do-nothing command), and launches Debian's
+// Chromium headless through playwright-core.
+'use strict';
+const { spawn } = require('node:child_process');
+const fs = require('node:fs');
+const os = require('node:os');
+const path = require('node:path');
+const http = require('node:http');
+const { chromium } = require('playwright-core');
+
+const ROOT = path.resolve(__dirname, '..', '..');
+const EXE = process.env.HUNT_EXE || path.join(ROOT, 'build', 'tovrel-hunt');
+
+function get(port, urlPath) {
+  return new Promise((resolve, reject) => {
+    const req = http.get({ host: '127.0.0.1', port, path: urlPath, headers: { Host: `127.0.0.1:${port}` } }, (res) => {
+      let body = '';
+      res.setEncoding('utf8');
+      res.on('data', (c) => (body += c));
+      res.on('end', () => resolve({ status: res.statusCode, body }));
+    });
+    req.on('error', reject);
+  });
+}
+
+// Starts the program; resolves with { port, token, dir, stop }.
+async function startHunt() {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'hunt-page-'));
+  const port = 20000 + Math.floor(Math.random() * 10000);
+  const child = spawn(EXE, [], {
+    env: {
+      PATH: '/usr/bin:/bin', HOME: dir, XDG_CONFIG_HOME: `${dir}/config`, XDG_DATA_HOME: `${dir}/data`,
+      XDG_DOCUMENTS_DIR: `${dir}/docs`, HUNT_BROWSER: '/bin/true', HUNT_OPENER: '/bin/true', HUNT_PORT: String(port),
+    },
+    stdio: 'ignore',
+  });
+  for (let i = 0; i < 200; i++) {
+    try {
+      const r = await get(port, '/');
+      const m = /var TOKEN = "([0-9a-f]+)"/.exec(r.body);
+      if (r.status === 200 && m) {
+        return {
+          port, token: m[1], dir, base: `http://127.0.0.1:${port}`,
+          stop() { child.kill('SIGKILL'); fs.rmSync(dir, { recursive: true, force: true }); },
+        };
+      }
+    } catch (e) { /* not up yet */ }
+    await new Promise((r) => setTimeout(r, 25));
+  }
+  child.kill('SIGKILL');
+  throw new Error('the program did not answer');
+}
+
+function launchBrowser() {
+  return chromium.launch({
+    executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
+    args: ['--no-sandbox', '--disable-gpu', '--disable-background-networking', '--disable-component-update',
+      '--disable-sync', '--no-first-run', '--host-resolver-rules=MAP * ~NOTFOUND , EXCLUDE 127.0.0.1 , EXCLUDE localhost'],
+  });
+}
+
+module.exports = { startHunt, launchBrowser, get };
