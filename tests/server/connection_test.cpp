@@ -1,0 +1,64 @@
+// Connections: a request header must arrive whole within 10 seconds, however slowly its
+// bytes drip in, and connections that hang about never hold up other requests.
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <thread>
+
+#include "harness.h"
+
+namespace hunt::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+int connectTo(int port) {
+  int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_port = htons(static_cast<uint16_t>(port));
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  if (::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+TEST(Connections, SlowHeaderIsCutAtTenSecondsAndOthersAreServed) {
+  Hunt h;
+  std::vector<int> idle;
+  for (int i = 0; i < 30; ++i) idle.push_back(connectTo(h.port()));
+  int slow = connectTo(h.port());
+  ASSERT_GE(slow, 0);
+  auto start = std::chrono::steady_clock::now();
+  std::string head = "GET /alive HTTP/1.1\r\nHost: " + h.host() + "\r\nX-Slow: ";
+  ::send(slow, head.data(), head.size(), MSG_NOSIGNAL);
+  // While 31 connections hang, a normal request is answered at once.
+  EXPECT_EQ(h.request("GET", "/alive").status, 204);
+  bool closed = false;
+  while (!closed && std::chrono::steady_clock::now() - start < 20s) {
+    ::send(slow, "a", 1, MSG_NOSIGNAL);  // one byte every 2 s keeps each read short
+    pollfd p{slow, POLLIN, 0};
+    if (::poll(&p, 1, 2000) > 0) {
+      char buf[256];
+      while (::recv(slow, buf, sizeof buf, 0) > 0) {
+      }
+      closed = true;
+    }
+  }
+  auto took = std::chrono::steady_clock::now() - start;
+  EXPECT_TRUE(closed);
+  EXPECT_GE(took, 9500ms);
+  EXPECT_LE(took, 12s);
+  ::close(slow);
+  for (int fd : idle) ::close(fd);
+  EXPECT_EQ(h.request("GET", "/alive").status, 204);
+}
+
+}  // namespace
+}  // namespace hunt::test
