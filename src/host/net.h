@@ -42,4 +42,9 @@ bool sendAll(Socket s, std::string_view bytes);
 
 void closeSocket(Socket s);
 
+// Ends a connection whose peer may still be sending (a body that was refused unread):
+// stops sending, discards what arrives until the peer closes or a short limit passes, then
+// closes. Closing at once would reset the connection, and the peer could lose the answer.
+void lingeringClose(Socket s);
+
 }  // namespace hunt::net

@@ -131,6 +131,16 @@ bool sendAll(Socket s, std::string_view bytes) {
   return true;
 }
 
+void lingeringClose(Socket s) {
+  int fd = static_cast<int>(s);
+  ::shutdown(fd, SHUT_WR);
+  auto deadline = Clock::now() + std::chrono::seconds(2);
+  char buf[65536];
+  while (receiveSome(s, buf, sizeof buf, deadline) > 0) {
+  }
+  ::close(fd);
+}
+
 void closeSocket(Socket s) {
   if (s != kNoSocket) ::close(static_cast<int>(s));
 }

@@ -57,7 +57,7 @@ std::string_view trim(std::string_view s) {
 class Connection {
  public:
   explicit Connection(net::Socket s) : sock_(s) {}
-  ~Connection() { net::closeSocket(sock_); }
+  ~Connection() { net::lingeringClose(sock_); }
   void run(const HttpHandler& handler);
 
  private:
