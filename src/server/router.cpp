@@ -11,7 +11,11 @@
 #include "host/app_info.h"
 #include "host/desktop.h"
 #include "host/process.h"
+#include "server/jobs.h"
 #include "server/pages.h"
+#include "server/prefs.h"
+#include "store/share.h"
+#include "store/works.h"
 
 namespace hunt {
 namespace {
@@ -55,7 +59,20 @@ std::map<std::string, Route, std::less<>> routeTable(std::function<void()> quit)
     if (req.path != "/") return writeText(res, 404, "404 page not found");
     writeHTML(res, editor);
   };
+  t["/play"].page = pagePlay;
+  t["/kit"].page = pageKit;
   t["/api/ping"].api = [](Request&) { return okResult(); };
+  t["/api/state"].api = apiState;
+  t["/api/accept"].api = apiAccept;
+  t["/api/draft"].api = apiDraft;
+  t["/api/saved"].api = apiSaved;
+  t["/api/save"].api = apiSave;
+  t["/api/load"].api = apiLoad;
+  t["/api/delete"].api = apiDelete;
+  t["/api/itemfile"].api = apiItemFile;
+  t["/api/play"].api = apiPlay;
+  t["/api/export"].api = apiExport;
+  t["/api/print"].api = apiPrint;
   t["/api/folder"].api = apiFolder;
   t["/api/link"].api = apiLink;
   t["/api/quit"].api = [quit](Request&) {
