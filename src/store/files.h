@@ -1,0 +1,64 @@
+// File helpers shared by everything that writes to disk: replacing a file of the program's
+// own whole (settings, draft, saved works), creating a new file for the person in the
+// output folder, naming such files after a hunt's title, and writing a file's time the way
+// the saved-works list shows it.
+//
+// Errors are returned as the file system's own text ("open <path>: <reason>"); callers
+// decide whether the person sees it or a message of their own.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace hunt {
+
+// A failure's text, or nothing on success.
+using FileError = std::optional<std::string>;
+
+// Creates the folder with every missing parent; folders made here get mode 0755.
+FileError makeDirs(const std::string& dir);
+
+// Replaces the file at path whole. The bytes go to a temporary file of a name of its own
+// beside the target (so two writers of one path never share it), are flushed to disk, and
+// the temporary file is then renamed over the target. A reader sees the old file or the new
+// one, never a part; an interrupted write leaves the old file whole. The temporary file is
+// removed when any step fails. The folder is created when missing; the file gets 0644.
+FileError writeFileSafe(const std::string& path, std::string_view bytes);
+
+// Reads a whole regular file; false when it cannot be opened or read, or is not a regular
+// file (a folder or a pipe of that name is never waited on).
+bool readFile(const std::string& path, std::string& out);
+
+// Why createFile failed: the name was taken meanwhile, or anything else.
+enum class CreateStatus { ok, exists, failed };
+
+// Writes a new file for the person (mode 0644), refusing to replace anything that exists at
+// path (also a link). A file that cannot be written whole is removed again.
+CreateStatus createFile(const std::string& path, std::string_view bytes);
+
+// Turns a hunt's title into a file name without extension: runs of characters that file
+// names cannot hold become one space, white space is trimmed and collapsed, dots and spaces
+// are dropped from the end, and at most 60 characters are kept. Empty gives the fallback.
+// The result never holds a path separator and is never "." or "..".
+std::string safeName(std::string_view name, std::string_view fallback);
+
+// How many names freePath tries before it gives up.
+inline constexpr int kFreePathBound = 10000;
+
+// The first of folder/base+ext, folder/base (2)+ext, folder/base (3)+ext, ... that does not
+// exist. A candidate counts as free only when the check says it is absent; any other
+// answer (an error too) counts as taken. Nothing is created. Gives nothing after `bound`
+// candidates, so an unreadable folder cannot make the search endless.
+std::optional<std::string> freePath(const std::string& folder, const std::string& base,
+                                    const std::string& ext, int bound = kFreePathBound);
+
+// RFC 3339 date and time with the given offset from UTC in seconds ("Z" when it is 0) and
+// up to nine fraction digits, trailing zeros dropped (no fraction at all when it is 0).
+std::string rfc3339(std::int64_t seconds, std::int64_t nanos, int offsetSeconds);
+
+// The same in the local time zone of the process.
+std::string localRFC3339(std::int64_t seconds, std::int64_t nanos);
+
+}  // namespace hunt

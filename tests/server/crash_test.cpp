@@ -1,0 +1,99 @@
+// Killing the program while it writes: a client saves one work and the draft in a tight
+// loop, and the process gets SIGKILL at a random moment, round after round. Every file of
+// the settings folder must then hold one complete version that was sent, never a part, and
+// never one older than the last version whose save was answered.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <thread>
+
+#include "harness.h"
+
+namespace hunt::test {
+namespace {
+namespace fs = std::filesystem;
+
+const std::string kID = "0123456789abcdef0123";
+
+// Version n of a record: large enough that a write takes a while, and checkable whole.
+std::string version(const std::string& kind, int n) {
+  return "{\"kind\":\"" + kind + "\",\"n\":" + std::to_string(n) + ",\"pad\":\"" +
+         std::string(300000 + n % 7, static_cast<char>('a' + n % 26)) + "\"}";
+}
+
+// The version a file holds, or -1 when it is not exactly one of the versions sent.
+int versionIn(const std::string& path, const std::string& kind) {
+  std::ifstream in(path, std::ios::binary);
+  std::string text(std::istreambuf_iterator<char>(in), {});
+  std::size_t at = text.find("\"n\":");
+  if (at == std::string::npos) return -1;
+  int n = std::atoi(text.c_str() + at + 4);
+  return text == version(kind, n) ? n : -1;
+}
+
+TEST(Crash, KilledWhileSavingLeavesWholeFiles) {
+  TempDir home;
+  std::mt19937 rng(std::random_device{}());
+  int saveAcked = -1, draftAcked = -1;  // highest version whose write was answered
+  int sent = 0;
+  const int rounds = 60;
+  int killedMidWrite = 0;
+  for (int round = 0; round < rounds; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    Hunt::Options opts;
+    opts.home = &home;
+    Hunt h(opts);
+    std::atomic<bool> stop{false};
+    std::atomic<int> lastSave{saveAcked}, lastDraft{draftAcked}, next{sent};
+    std::thread client([&] {
+      while (!stop) {
+        int n = next++;
+        std::string body = "{\"id\":\"" + kID + "\",\"data\":" + version("work", n) + "}";
+        if (h.api("/api/save", body).status != 200) break;
+        lastSave = n;
+        if (h.api("/api/draft", version("draft", n)).status != 200) break;
+        lastDraft = n;
+      }
+    });
+    std::this_thread::sleep_for(
+        std::chrono::milliseconds(std::uniform_int_distribution<int>(5, 120)(rng)));
+    h.kill();
+    stop = true;
+    client.join();
+    sent = next;
+    saveAcked = lastSave;
+    draftAcked = lastDraft;
+
+    std::string cfg = home.path + "/config/TovrelHunt";
+    if (saveAcked >= 0) {
+      int got = versionIn(cfg + "/saved/" + kID + ".json", "work");
+      EXPECT_GE(got, saveAcked);
+      EXPECT_LT(got, sent);
+    }
+    if (draftAcked >= 0) {
+      int got = versionIn(cfg + "/draft.json", "draft");
+      EXPECT_GE(got, draftAcked);
+      EXPECT_LT(got, sent);
+    }
+    // Only temporary files may be left beside them, and those never under a real name.
+    std::error_code ec;
+    for (auto it = fs::recursive_directory_iterator(cfg, ec); !ec && it != fs::end(it); ++it) {
+      std::string name = it->path().filename().string();
+      if (name.find(".tmp-") != std::string::npos) {
+        ++killedMidWrite;
+        fs::remove(it->path());
+        continue;
+      }
+      EXPECT_TRUE(name == "saved" || name == "draft.json" || name == kID + ".json") << name;
+    }
+  }
+  EXPECT_GT(saveAcked, 0);  // the loop did get work done
+  std::cout << "[ rounds   ] " << rounds << ", versions sent " << sent
+            << ", rounds killed in the middle of a write " << killedMidWrite << "\n";
+}
+
+}  // namespace
+}  // namespace hunt::test

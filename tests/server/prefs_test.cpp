@@ -1,0 +1,112 @@
+// /api/state and /api/accept against the real executable: the first-run answer, the draft as
+// stored, acceptance that keeps what else prefs.json holds, and many acceptances at once.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <thread>
+
+#include "harness.h"
+
+namespace hunt::test {
+namespace {
+namespace fs = std::filesystem;
+
+std::string slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void put(const std::string& path, const std::string& text) {
+  fs::create_directories(fs::path(path).parent_path());
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+TEST(PrefsServer, FirstRunStateHasFiveKeysInOrder) {
+  Hunt h;
+  Answer a = h.api("/api/state");
+  EXPECT_EQ(a.status, 200);
+  EXPECT_EQ(a.body,
+            "{\"draft\":null,\"folder\":\"dod ev ivadid\",\"prefs\":{\"accepted\":false},"
+            "\"saved\":[],\"version\":\"1.0.0\"}\n");
+}
+
+TEST(PrefsServer, AcceptKeepsSeenIdsAndWritesTheFileForm) {
+  Hunt h;
+  put(h.configDir() + "/prefs.json", R"({"seen":{"n2":true,"n1":true},"accepted":"yes","x":1})");
+  EXPECT_NE(h.api("/api/state")
+                .body.find("\"prefs\":{\"accepted\":false,\"seen\":{\"n1\":true,"
+                           "\"n2\":true}}"),
+            std::string::npos);
+  EXPECT_EQ(h.api("/api/accept", "", "POST").body, "{\"ok\":true}\n");
+  EXPECT_EQ(slurp(h.configDir() + "/prefs.json"),
+            "{\n \"accepted\": true,\n \"seen\": {\n  \"n1\": true,\n  \"n2\": true\n }\n}");
+  EXPECT_NE(h.api("/api/state").body.find("\"prefs\":{\"accepted\":true,\"seen\":"),
+            std::string::npos);
+}
+
+TEST(PrefsServer, StatePassesTheDraftOnOrGivesNull) {
+  Hunt h;
+  std::string draft =
+      R"({"id":"", "data": {"kind":"hunt","title":"<b>שלום</b>","seed":12345678901234567890}})";
+  ASSERT_EQ(h.api("/api/draft", "  " + draft + "  ").status, 200);
+  EXPECT_EQ(slurp(h.configDir() + "/draft.json"), draft);
+  ASSERT_EQ(h.api("/api/save", R"({"id":"","data":{"title":"a"}})").status, 200);
+  std::string state = h.api("/api/state").body;
+  EXPECT_EQ(
+      state.rfind(
+          R"({"draft":{"id":"","data":{"kind":"hunt","title":"\u003cb\u003eשלום\u003c/b\u003e","seed":12345678901234567890}},"folder")",
+          0),
+      0u)
+      << state;
+  struct Case {
+    const char* stored;
+  } cut[] = {{R"({"id":"","data":{"kind":"hu)"}, {""}, {"{} {}"}, {"\xff"}};
+  for (const auto& c : cut) {
+    SCOPED_TRACE(c.stored);
+    put(h.configDir() + "/draft.json", c.stored);
+    nlohmann::json s = nlohmann::json::parse(h.api("/api/state").body);
+    EXPECT_TRUE(s["draft"].is_null());
+    EXPECT_EQ(s["saved"].size(), 1u);  // the rest is unaffected
+  }
+  ASSERT_EQ(h.api("/api/draft", "null").status, 200);
+  EXPECT_EQ(slurp(h.configDir() + "/draft.json"), "null");
+  EXPECT_EQ(h.api("/api/state").body.rfind("{\"draft\":null,", 0), 0u);
+}
+
+TEST(PrefsServer, AcceptThatCannotWriteAnswersTheSystemsErrorAndChangesNothing) {
+  TempDir home;
+  put(home.path + "/config/TovrelHunt", "a file where the settings folder should be");
+  Hunt::Options opts;
+  opts.home = &home;
+  Hunt h(opts);
+  Answer a = h.api("/api/accept", "", "POST");
+  EXPECT_EQ(a.status, 400);
+  std::string error = nlohmann::json::parse(a.body)["error"];
+  EXPECT_NE(error.find("TovrelHunt"), std::string::npos) << error;
+  EXPECT_EQ(slurp(home.path + "/config/TovrelHunt"), "a file where the settings folder should be");
+}
+
+TEST(PrefsServer, ManyAcceptsAtOnceLeaveOneValidFile) {
+  Hunt h;
+  put(h.configDir() + "/prefs.json", "{\"seen\":{\"n1\":true}}");
+  std::vector<std::thread> clients;
+  std::atomic<int> ok{0};
+  for (int i = 0; i < 40; ++i)
+    clients.emplace_back([&] {
+      if (h.api("/api/accept", "", "POST").status == 200) ++ok;
+    });
+  for (auto& t : clients) t.join();
+  EXPECT_EQ(ok, 40);
+  EXPECT_EQ(slurp(h.configDir() + "/prefs.json"),
+            "{\n \"accepted\": true,\n \"seen\": {\n  \"n1\": true\n }\n}");
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(h.configDir()))
+    names.push_back(e.path().filename().string());
+  EXPECT_EQ(names, std::vector<std::string>{"prefs.json"});
+}
+
+}  // namespace
+}  // namespace hunt::test

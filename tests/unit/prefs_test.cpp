@@ -1,0 +1,86 @@
+// prefs.json: its exact file form, and how a file of any content is read.
+#include "server/prefs.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+namespace hunt {
+namespace {
+namespace fs = std::filesystem;
+
+TEST(PrefsFile, ExactIndentedFormWithSortedSeenAndNoFinalLineFeed) {
+  struct Case {
+    bool accepted;
+    std::map<std::string, bool> seen;
+    std::string expected;
+  } cases[] = {
+      {false, {}, "{\n \"accepted\": false\n}"},
+      {true, {}, "{\n \"accepted\": true\n}"},
+      {true,
+       {{"b2", true}, {"a1", true}, {"שלום", true}},
+       "{\n \"accepted\": true,\n \"seen\": {\n  \"a1\": true,\n  \"b2\": true,\n  \"שלום\": "
+       "true\n "
+       "}\n}"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.expected);
+    EXPECT_EQ(prefsFileText(c.accepted, c.seen), c.expected);
+    Prefs back = parsePrefs(c.expected);
+    EXPECT_EQ(back.accepted, c.accepted);
+    EXPECT_EQ(back.seen, c.seen);
+  }
+}
+
+TEST(PrefsFile, AnyContentReadsWithoutFailing) {
+  struct Case {
+    std::string text;
+    bool accepted;
+    std::map<std::string, bool> seen;
+  } cases[] = {
+      {"", false, {}},
+      {"not json", false, {}},
+      {"{\"accepted\":true", false, {}},  // cut off
+      {"[true]", false, {}},
+      {"{\"accepted\":\"yes\",\"seen\":{\"n1\":true}}", false, {{"n1", true}}},
+      {"{\"accepted\":true,\"seen\":[\"n1\"]}", true, {}},
+      {"{\"accepted\":true,\"seen\":{\"n1\":true,\"n2\":\"x\"},\"other\":1}", true, {{"n1", true}}},
+      {"{\"Accepted\":true}", false, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    Prefs p = parsePrefs(c.text);
+    EXPECT_EQ(p.accepted, c.accepted);
+    EXPECT_EQ(p.seen, c.seen);
+  }
+}
+
+TEST(PrefsFile, SaveWritesTheFormAndLoadReadsItBack) {
+  std::string tmpl = (fs::temp_directory_path() / "hunt-prefs-XXXXXX").string();
+  std::string root = ::mkdtemp(tmpl.data());
+  const char* old = std::getenv("XDG_CONFIG_HOME");
+  std::string saved = old ? old : "";
+  ::setenv("XDG_CONFIG_HOME", root.c_str(), 1);
+
+  Prefs none = loadPrefs();
+  EXPECT_FALSE(none.accepted);
+  EXPECT_TRUE(none.seen.empty());
+  ASSERT_EQ(savePrefs(true, {{"z", true}, {"a", true}}), std::nullopt);
+  std::ifstream in(root + "/TovrelHunt/prefs.json", std::ios::binary);
+  std::string text(std::istreambuf_iterator<char>(in), {});
+  EXPECT_EQ(text, "{\n \"accepted\": true,\n \"seen\": {\n  \"a\": true,\n  \"z\": true\n }\n}");
+  Prefs back = loadPrefs();
+  EXPECT_TRUE(back.accepted);
+  EXPECT_EQ(back.seen.size(), 2u);
+
+  if (old)
+    ::setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
+  else
+    ::unsetenv("XDG_CONFIG_HOME");
+  fs::remove_all(root);
+}
+
+}  // namespace
+}  // namespace hunt
