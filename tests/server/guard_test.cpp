@@ -219,14 +219,21 @@ namespace {
 // Links, the site and the output folder go to the opener (xdg-open in real use).
 TEST(Opener, LinkSiteAndFolder) {
   Hunt h;
+  // The recorder stamps each call when it runs, so wait for each before the next.
+  auto waitFor = [&h](std::size_t n) {
+    std::vector<std::vector<std::string>> got;
+    for (int i = 0; i < 150 && got.size() < n; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      got = h.opened();
+    }
+    return got;
+  };
   ASSERT_EQ(h.api("/api/link", R"({"url":"https://example.org/?a=1&b=2"})").status, 200);
+  waitFor(1);
   ASSERT_EQ(h.request("GET", "/gosite", "", {"Sec-Fetch-Site: same-origin"}).status, 204);
+  waitFor(2);
   ASSERT_EQ(h.api("/api/folder", "{}").status, 200);
-  std::vector<std::vector<std::string>> got;
-  for (int i = 0; i < 100 && got.size() < 3; ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    got = h.opened();
-  }
+  auto got = waitFor(3);
   ASSERT_EQ(got.size(), 3u);
   EXPECT_EQ(got[0], std::vector<std::string>{"https://example.org/?a=1&b=2"});
   EXPECT_EQ(got[1].size(), 1u);
