@@ -1,12 +1,12 @@
-// Decoding and writing of API JSON. nlohmann::json validates and parses, but it keeps no
-// byte offsets, so a small span scanner of our own finds where the first value ends and
-// where each top-level member's value lies; validation always runs before the spans are
-// trusted.
+// Decoding and writing of API JSON. The strict scanner validates the first value; nlohmann
+// parses member values, but it keeps no byte offsets, so a small span walker finds where
+// each top-level member's value lies in the validated text.
 #include "server/json.h"
 
 #include <limits>
 
 #include "server/http.h"
+#include "server/json_scan.h"
 
 namespace hunt {
 namespace {
@@ -60,6 +60,12 @@ std::size_t valueEnd(std::string_view s, std::size_t i) {
   return i == start ? std::string_view::npos : i;
 }
 
+// Parses text that the scanner has validated. nlohmann::json refuses lone surrogate escapes,
+// which the grammar allows, so those are read as U+FFFD.
+nlohmann::json parseValid(std::string_view text) {
+  return nlohmann::json::parse(mendSurrogates(text));
+}
+
 struct Member {
   std::string key;
   std::string_view value;
@@ -71,7 +77,7 @@ std::vector<Member> members(std::string_view obj) {
   std::size_t i = skipSpace(obj, 1);
   while (i < obj.size() && obj[i] == '"') {
     std::size_t kEnd = stringEnd(obj, i);
-    std::string key = nlohmann::json::parse(obj.substr(i, kEnd - i)).get<std::string>();
+    std::string key = parseValid(obj.substr(i, kEnd - i)).get<std::string>();
     std::size_t v = skipSpace(obj, skipSpace(obj, kEnd) + 1);
     std::size_t vEnd = valueEnd(obj, v);
     out.push_back({std::move(key), obj.substr(v, vEnd - v)});
@@ -87,7 +93,7 @@ bool assign(const FieldTarget& target, std::string_view raw) {
     **r = RawJSON{std::string(raw)};
     return true;
   }
-  nlohmann::json v = nlohmann::json::parse(raw);
+  nlohmann::json v = parseValid(raw);
   if (v.is_null()) {
     // null leaves a text, number or flag as it was and makes a list absent.
     if (auto* l = std::get_if<std::optional<std::vector<std::string>>*>(&target)) (*l)->reset();
@@ -131,12 +137,10 @@ const BodyField* fieldFor(std::string_view key, std::initializer_list<BodyField>
 }  // namespace
 
 std::optional<std::string_view> firstJSONValue(std::string_view text) {
+  auto end = scanJSONValue(text);
+  if (!end) return std::nullopt;
   std::size_t start = skipSpace(text, 0);
-  std::size_t end = valueEnd(text, start);
-  if (end == std::string_view::npos) return std::nullopt;
-  std::string_view value = text.substr(start, end - start);
-  if (!nlohmann::json::accept(value)) return std::nullopt;
-  return value;
+  return text.substr(start, *end - start);
 }
 
 bool decodeBody(std::string_view body, std::initializer_list<BodyField> fields) {

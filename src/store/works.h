@@ -13,6 +13,7 @@
 
 #include "server/api.h"
 #include "server/http.h"
+#include "server/json_scan.h"
 
 namespace hunt {
 
@@ -40,19 +41,10 @@ std::string savedJSON(const std::vector<SavedItem>& items);
 // draft.json is missing, unreadable or not valid JSON.
 std::optional<std::string> readDraft();
 
-// Whether the text is exactly one JSON value (white space around it allowed). Follows the
-// grammar: \u escapes of lone surrogates and numbers of any size are valid, as a browser
-// writes them; bytes that are not UTF-8 are not.
-bool validJSON(std::string_view text);
-
 // The title and summary of a stored record's text: the top-level members `title` and
 // `_summary` when they are strings (the last of each wins; a lone surrogate reads as
 // U+FFFD); both empty when the text is not valid JSON.
 void readTitles(std::string_view text, std::string& title, std::string& summary);
-
-// A valid JSON text written compactly, without changing its value or member order; <, >, &
-// and the two Unicode line separators escaped as answers carry them.
-std::string compactJSON(std::string_view json);
 
 ApiResult apiDraft(Request& req);
 ApiResult apiSaved(Request& req);

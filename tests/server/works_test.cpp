@@ -197,5 +197,20 @@ TEST(WorksServer, WritesThatFailAnswerTheirMessages) {
   EXPECT_EQ(h.api("/api/saved").body, "[]\n");
 }
 
+// A title cut in the middle of an emoji arrives as a lone surrogate escape: the work is
+// still saved, listed and shared.
+TEST(WorksServer, HalfAnEmojiDoesNotMakeAHuntUnsavable) {
+  Hunt h;
+  std::string record = R"({"kind":"hunt","title":"ab\ud83e"})";
+  Answer saved = h.api("/api/save", R"({"id":"","data":)" + record + "}");
+  ASSERT_EQ(saved.status, 200) << saved.body;
+  EXPECT_EQ(slurp(h.configDir() + "/saved/" + idOf(saved) + ".json"), record);
+  EXPECT_EQ(h.api("/api/draft", record).status, 200);
+  auto list = nlohmann::json::parse(h.api("/api/saved").body);
+  EXPECT_EQ(list[0]["title"], "ab\xEF\xBF\xBD");
+  Answer item = h.api("/api/itemfile", R"({"name":"ab\ud83e","data":)" + record + "}");
+  EXPECT_EQ(item.status, 200) << item.body;
+}
+
 }  // namespace
 }  // namespace hunt::test

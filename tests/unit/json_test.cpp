@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "host/process.h"
+#include "server/json_scan.h"
 
 namespace hunt {
 namespace {
@@ -103,6 +104,43 @@ TEST(ConstantTimeEquals, ComparesWholeTexts) {
   EXPECT_FALSE(constantTimeEquals("", "abc"));
   EXPECT_EQ(apiToken().size(), 48u);
   EXPECT_EQ(apiToken().find_first_not_of("0123456789abcdef"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace hunt
+
+namespace hunt {
+namespace {
+
+// A text cut in the middle of an emoji reaches the server as a lone surrogate escape, which
+// the JSON grammar allows; it must not make a hunt unsavable.
+TEST(ReadBody, LoneSurrogatesAreValidAndReadAsReplacementCharacter) {
+  Record r;
+  ASSERT_TRUE(decode(R"({"name":"ab\ud83e","data":{"t":"\ud83e"},"parts":["\udc00x"]})", r));
+  EXPECT_EQ(r.name, "ab\xEF\xBF\xBD");
+  EXPECT_EQ(r.data->bytes, R"({"t":"\ud83e"})");
+  EXPECT_EQ(*r.parts, std::vector<std::string>{"\xEF\xBF\xBDx"});
+  Record k;
+  ASSERT_TRUE(decode(R"({"na\ud800me":"x","\ud83e\udded":"y"})", k));  // keys too
+  EXPECT_FALSE(k.name.has_value());
+}
+
+TEST(MendSurrogates, ReplacesOnlyLoneEscapes) {
+  struct Case {
+    std::string in, out;
+  } cases[] = {
+      {R"("\ud83e\udded")", R"("\ud83e\udded")"},  // a pair stays
+      {R"("\ud83e")", R"("\ufffd")"},              // lone high
+      {R"("\udded\ud83e")", R"("\ufffd\ufffd")"},  // reversed pair
+      {R"("\ud83e\u0041")", R"("\ufffd\u0041")"},  // high then no low
+      {R"("\\ud83e")", R"("\\ud83e")"},            // an escaped backslash, not an escape
+      {R"(["\ud83e", 1, "a"])", R"(["\ufffd", 1, "a"])"},
+      {R"({"k\"\ud800":2})", R"({"k\"\ufffd":2})"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.in);
+    EXPECT_EQ(mendSurrogates(c.in), c.out);
+  }
 }
 
 }  // namespace
