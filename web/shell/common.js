@@ -49,9 +49,15 @@ var Common = (function () {
   }
 
   // Text of at most max UTF-16 code units, the unit of an input's maxlength.
+  // A cut that would split a character outside the Basic Multilingual Plane drops
+  // its first half too: a lone half shows as a broken glyph wherever the text goes.
   function str(v, max) {
     var s = text(v);
-    return s.length > max ? s.slice(0, max) : s;
+    if (s.length <= max) return s;
+    var end = max;
+    var last = s.charCodeAt(end - 1);
+    if (end > 0 && last >= 0xd800 && last < 0xdc00) end -= 1;
+    return s.slice(0, end);
   }
 
   // The leading base-10 integer of the value's text form, moved into
