@@ -156,7 +156,9 @@ std::string outputDir() {
   std::string dir = joinPath(documentsDir(), std::string(appInfo.Folder));
   // Create every missing parent; a failure is left for the write that follows to report.
   for (std::size_t i = 1; i <= dir.size(); ++i) {
-    if (i == dir.size() || dir[i] == '/') ::mkdir(dir.substr(0, i).c_str(), 0755);
+    if (i != dir.size() && dir[i] != '/') continue;
+    std::string part = dir.substr(0, i);
+    if (::mkdir(part.c_str(), 0755) == 0) ::chmod(part.c_str(), 0755);  // whatever the umask
   }
   return dir;
 }

@@ -41,13 +41,10 @@ bool busy();
 
 // Compiled patterns, shared read-only by all tasks.
 struct Patterns {
-  // Runs of characters that file names cannot hold on Windows: <>:"/\|?* and controls.
-  std::regex badName{"[<>:\"/\\\\|?*\\x00-\\x1f]+"};
   std::regex id{"^[0-9a-f]{20}$"};
   std::regex pageToken{"var TOKEN = \"([0-9a-f]+)\""};
   std::regex pageVersion{"data-version=\"([0-9.]+)\""};
   std::regex pageApp{"data-app=\"([A-Za-z]+)\""};
-  std::regex color{"^[0-9A-Fa-f]{6}$"};
 };
 const Patterns& patterns();
 

@@ -136,7 +136,7 @@ bool readFile(const std::string& path, std::string& out) {
 
 namespace {
 
-// The characters that file names cannot hold (the same set as patterns().badName):
+// The characters that file names cannot hold:
 // < > : " / \ | ? * and the controls U+0000 to U+001F. Scanned by hand, since a regular
 // expression engine that recurses per character would overflow on a long run.
 bool isBadNameChar(unsigned char c) {
