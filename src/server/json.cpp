@@ -155,19 +155,18 @@ bool decodeBody(std::string_view body, std::initializer_list<BodyField> fields) 
   return true;
 }
 
-std::string escapeJSONText(std::string_view text) {
+std::string escapeJSONChars(std::string_view text, std::string_view ascii) {
+  static const char hex[] = "0123456789abcdef";
   std::string out;
   out.reserve(text.size() + 16);
   for (std::size_t i = 0; i < text.size(); ++i) {
     char c = text[i];
-    if (c == '<')
-      out += "\\u003c";
-    else if (c == '>')
-      out += "\\u003e";
-    else if (c == '&')
-      out += "\\u0026";
-    else if (c == '\xE2' && i + 2 < text.size() && text[i + 1] == '\x80' &&
-             (text[i + 2] == '\xA8' || text[i + 2] == '\xA9')) {
+    if (ascii.find(c) != std::string_view::npos) {
+      out += "\\u00";
+      out += hex[(c >> 4) & 15];
+      out += hex[c & 15];
+    } else if (c == '\xE2' && i + 2 < text.size() && text[i + 1] == '\x80' &&
+               (text[i + 2] == '\xA8' || text[i + 2] == '\xA9')) {
       out += text[i + 2] == '\xA8' ? "\\u2028" : "\\u2029";
       i += 2;
     } else {
@@ -175,6 +174,10 @@ std::string escapeJSONText(std::string_view text) {
     }
   }
   return out;
+}
+
+std::string escapeJSONText(std::string_view text) {
+  return escapeJSONChars(text, "<>&");
 }
 
 std::string jsonText(const nlohmann::json& v) {

@@ -50,4 +50,8 @@ std::string jsonText(const nlohmann::ordered_json& v);
 // only stand inside strings in valid JSON, so the value it denotes is unchanged.
 std::string escapeJSONText(std::string_view text);
 
+// The same for the given ASCII characters only (each written as \u00XX) and the two line
+// separators.
+std::string escapeJSONChars(std::string_view text, std::string_view ascii);
+
 }  // namespace hunt

@@ -74,21 +74,7 @@ std::string base64(std::string_view bytes) {
 }
 
 std::string scriptSafe(std::string_view json) {
-  std::string out;
-  out.reserve(json.size() + 16);
-  for (std::size_t i = 0; i < json.size(); ++i) {
-    char c = json[i];
-    if (c == '<') {
-      out += "\\u003c";
-    } else if (c == '\xE2' && i + 2 < json.size() && json[i + 1] == '\x80' &&
-               (json[i + 2] == '\xA8' || json[i + 2] == '\xA9')) {
-      out += json[i + 2] == '\xA8' ? "\\u2028" : "\\u2029";
-      i += 2;
-    } else {
-      out += c;
-    }
-  }
-  return out;
+  return escapeJSONChars(json, "<");
 }
 
 std::string assemblePage(const PagePieces& p, std::string_view tmpl,

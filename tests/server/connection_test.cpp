@@ -1,8 +1,6 @@
 // Connections: a request header must arrive whole within 10 seconds, however slowly its
 // bytes drip in, and connections that hang about never hold up other requests.
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -15,19 +13,6 @@ namespace hunt::test {
 namespace {
 
 using namespace std::chrono_literals;
-
-int connectTo(int port) {
-  int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_port = htons(static_cast<uint16_t>(port));
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  if (::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
-    ::close(fd);
-    return -1;
-  }
-  return fd;
-}
 
 TEST(Connections, SlowHeaderIsCutAtTenSecondsAndOthersAreServed) {
   Hunt h;

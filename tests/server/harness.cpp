@@ -53,7 +53,7 @@ std::string Answer::header(const std::string& name) const {
   return {};
 }
 
-std::string rawExchange(int port, const std::string& bytes, std::chrono::milliseconds timeout) {
+int connectTo(int port) {
   int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   sockaddr_in a{};
   a.sin_family = AF_INET;
@@ -61,8 +61,14 @@ std::string rawExchange(int port, const std::string& bytes, std::chrono::millise
   a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
   if (::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
     ::close(fd);
-    return {};
+    return -1;
   }
+  return fd;
+}
+
+std::string rawExchange(int port, const std::string& bytes, std::chrono::milliseconds timeout) {
+  int fd = connectTo(port);
+  if (fd < 0) return {};
   std::size_t sent = 0;
   while (sent < bytes.size()) {
     ssize_t n = ::send(fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
@@ -210,6 +216,16 @@ Answer Hunt::request(const std::string& method, const std::string& path, const s
 Answer Hunt::api(const std::string& path, const std::string& body, const std::string& method) {
   std::string m = method.empty() ? (body.empty() ? "GET" : "POST") : method;
   return request(m, path, body, {"X-Token: " + token_});
+}
+
+std::string slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void put(const std::string& path, const std::string& text) {
+  fs::create_directories(fs::path(path).parent_path());
+  std::ofstream(path, std::ios::binary) << text;
 }
 
 std::vector<std::vector<std::string>> readRecords(const std::string& dir,

@@ -20,6 +20,9 @@ struct Answer {
   std::string header(const std::string& name) const;
 };
 
+// A connected loopback socket, or -1.
+int connectTo(int port);
+
 // Sends raw bytes to 127.0.0.1:port and reads until the server closes or the timeout.
 std::string rawExchange(int port, const std::string& bytes,
                         std::chrono::milliseconds timeout = std::chrono::seconds(10));
@@ -79,6 +82,11 @@ class Hunt {
   pid_t pid_ = -1;
   std::string token_;
 };
+
+// The whole content of a file ("" when it cannot be read).
+std::string slurp(const std::string& path);
+// Writes a file whole, making its folder first.
+void put(const std::string& path, const std::string& text);
 
 // Reads the records a recorder script wrote with that prefix, oldest first.
 std::vector<std::vector<std::string>> readRecords(const std::string& dir,

@@ -14,16 +14,6 @@ namespace hunt::test {
 namespace {
 namespace fs = std::filesystem;
 
-std::string slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void put(const std::string& path, const std::string& text) {
-  fs::create_directories(fs::path(path).parent_path());
-  std::ofstream(path, std::ios::binary) << text;
-}
-
 TEST(PrefsServer, FirstRunStateHasFiveKeysInOrder) {
   Hunt h;
   Answer a = h.api("/api/state");

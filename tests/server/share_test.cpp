@@ -17,11 +17,6 @@ namespace fs = std::filesystem;
 const std::string kBad = "{\"error\":\"המידע שנשלח לא תקין\"}\n";
 const std::string kTag = " - משחק לטלפון";
 
-std::string slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 std::vector<std::string> namesIn(const std::string& dir) {
   std::vector<std::string> out;
   std::error_code ec;

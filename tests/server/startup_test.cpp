@@ -214,7 +214,9 @@ TEST(Startup, WatchdogEndsAnIdleProcess) {
   for (int i = 0; i < 8; ++i) {  // refused requests for 40 s do not keep it alive
     std::this_thread::sleep_for(5s);
     std::string raw = "GET /alive HTTP/1.1\r\nHost: localhost\r\nConnection: close\r\n\r\n";
-    if (h.alive()) EXPECT_EQ(parseAnswer(rawExchange(h.port(), raw)).status, 403);
+    if (h.alive()) {
+      EXPECT_EQ(parseAnswer(rawExchange(h.port(), raw)).status, 403);
+    }
   }
   auto code = h.waitExit(15s);
   auto took = std::chrono::steady_clock::now() - last;

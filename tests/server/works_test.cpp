@@ -18,16 +18,6 @@ namespace fs = std::filesystem;
 const std::string kBad = "{\"error\":\"המידע שנשלח לא תקין\"}\n";
 const std::string kNotFound = "{\"error\":\"לא נמצא\"}\n";
 
-std::string slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void put(const std::string& path, const std::string& text) {
-  fs::create_directories(fs::path(path).parent_path());
-  std::ofstream(path, std::ios::binary) << text;
-}
-
 std::vector<std::string> filesUnder(const std::string& dir) {
   std::vector<std::string> out;
   std::error_code ec;
