@@ -34,7 +34,8 @@ std::string exePath() {
 
 void writeRecorder(const std::string& path, const std::string& dir, const std::string& prefix) {
   std::ofstream out(path);
-  out << "#!/bin/sh\n"
+  // Quiet: a call can still be running when its test's folder is removed.
+  out << "#!/bin/sh\nexec 2>/dev/null\n"
       << "f=" << dir << "/" << prefix << ".$(date +%s%N).$$\n"
       << "printf '%s\\n' \"$@\" > \"$f.tmp\" && mv \"$f.tmp\" \"$f\"\n";
   out.close();
