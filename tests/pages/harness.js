@@ -27,11 +27,14 @@ function get(port, urlPath) {
 // Starts the program; resolves with { port, token, dir, stop }.
 async function startHunt() {
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'hunt-page-'));
+  // The browser is a recorder: each window the program opens is written down as its --app address.
+  fs.mkdirSync(`${dir}/rec`);
+  fs.writeFileSync(`${dir}/browser.sh`, `#!/bin/sh\nexec 2>/dev/null\nf=${dir}/rec/win.$(date +%s%N).$$\nprintf '%s\\n' "$@" > "$f.tmp" && mv "$f.tmp" "$f"\n`, { mode: 0o755 });
   const port = 20000 + Math.floor(Math.random() * 10000);
   const child = spawn(EXE, [], {
     env: {
       PATH: '/usr/bin:/bin', HOME: dir, XDG_CONFIG_HOME: `${dir}/config`, XDG_DATA_HOME: `${dir}/data`,
-      XDG_DOCUMENTS_DIR: `${dir}/docs`, HUNT_BROWSER: '/bin/true', HUNT_OPENER: '/bin/true', HUNT_PORT: String(port),
+      XDG_DOCUMENTS_DIR: `${dir}/docs`, HUNT_BROWSER: `${dir}/browser.sh`, HUNT_OPENER: '/bin/true', HUNT_PORT: String(port),
     },
     stdio: 'ignore',
   });
@@ -42,6 +45,13 @@ async function startHunt() {
       if (r.status === 200 && m) {
         return {
           port, token: m[1], dir, base: `http://127.0.0.1:${port}`,
+          windows() {
+            return fs.readdirSync(`${dir}/rec`).filter((n) => !n.endsWith('.tmp')).sort()
+              .map((n) => fs.readFileSync(`${dir}/rec/${n}`, 'utf8').split('\n')[0].replace(/^--app=/, ''));
+          },
+          api(route, body) {
+            return fetch(`http://127.0.0.1:${port}${route}`, { method: 'POST', headers: { 'X-Token': m[1] }, body: JSON.stringify(body) });
+          },
           stop() { child.kill('SIGKILL'); fs.rmSync(dir, { recursive: true, force: true }); },
         };
       }
