@@ -81,8 +81,15 @@ pid_t spawnProcess(const std::vector<std::string>& args) {
   posix_spawnattr_t attr;
   posix_spawnattr_init(&attr);
   posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSID);
+  // The started program's chatter (a browser logs plenty) stays out of the terminal that
+  // shows this program's one address line.
+  posix_spawn_file_actions_t files;
+  posix_spawn_file_actions_init(&files);
+  for (int fd : {0, 1, 2})
+    posix_spawn_file_actions_addopen(&files, fd, "/dev/null", fd == 0 ? O_RDONLY : O_WRONLY, 0);
   pid_t pid = -1;
-  int rc = ::posix_spawnp(&pid, argv[0], nullptr, &attr, argv.data(), environ);
+  int rc = ::posix_spawnp(&pid, argv[0], &files, &attr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&files);
   posix_spawnattr_destroy(&attr);
   return rc == 0 ? pid : -1;
 }
