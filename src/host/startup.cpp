@@ -80,6 +80,9 @@ void run() {
   std::thread(watchWindows).detach();
   announce(address);
   serveHttp(listener, std::move(router));
+  // Serving failed. End at once, as the watchdog would: connection threads may still be
+  // running, and an orderly exit would tear down what they use.
+  quit();
 }
 
 }  // namespace hunt
