@@ -20,44 +20,9 @@ std::size_t skipSpace(std::string_view s, std::size_t i) {
   return i;
 }
 
-// End of the string that starts at s[i] == '"', or npos when it is not closed.
-std::size_t stringEnd(std::string_view s, std::size_t i) {
-  for (++i; i < s.size(); ++i) {
-    if (s[i] == '\\')
-      ++i;
-    else if (s[i] == '"')
-      return i + 1;
-  }
-  return std::string_view::npos;
-}
-
-// End of the value that starts at s[i], by structure alone (the caller validates).
+// Offset just past the value that starts at s[i], in text the scanner has validated.
 std::size_t valueEnd(std::string_view s, std::size_t i) {
-  if (i >= s.size()) return std::string_view::npos;
-  char c = s[i];
-  if (c == '"') return stringEnd(s, i);
-  if (c == '{' || c == '[') {
-    int depth = 0;
-    while (i < s.size()) {
-      char d = s[i];
-      if (d == '"') {
-        i = stringEnd(s, i);
-        if (i == std::string_view::npos) return i;
-        continue;
-      }
-      if (d == '{' || d == '[') ++depth;
-      if (d == '}' || d == ']') {
-        if (--depth == 0) return i + 1;
-      }
-      ++i;
-    }
-    return std::string_view::npos;
-  }
-  std::size_t start = i;
-  while (i < s.size() && !isSpace(s[i]) && s[i] != ',' && s[i] != '}' && s[i] != ']' &&
-         s[i] != '{' && s[i] != '[' && s[i] != '"')
-    ++i;
-  return i == start ? std::string_view::npos : i;
+  return i + *scanJSONValue(s.substr(i));
 }
 
 // Parses text that the scanner has validated. nlohmann::json refuses lone surrogate escapes,
@@ -76,7 +41,7 @@ std::vector<Member> members(std::string_view obj) {
   std::vector<Member> out;
   std::size_t i = skipSpace(obj, 1);
   while (i < obj.size() && obj[i] == '"') {
-    std::size_t kEnd = stringEnd(obj, i);
+    std::size_t kEnd = valueEnd(obj, i);
     std::string key = parseValid(obj.substr(i, kEnd - i)).get<std::string>();
     std::size_t v = skipSpace(obj, skipSpace(obj, kEnd) + 1);
     std::size_t vEnd = valueEnd(obj, v);

@@ -13,6 +13,9 @@
 
 namespace hunt::test {
 
+// The answer body of an API call whose request body could not be read.
+inline const std::string kBad = "{\"error\":\"המידע שנשלח לא תקין\"}\n";
+
 struct Answer {
   int status = 0;  // 0 when no answer came
   std::vector<std::pair<std::string, std::string>> headers;

@@ -11,7 +11,6 @@ namespace hunt::test {
 namespace {
 
 const std::string kGone = "החלון הזה כבר לא פעיל. אפשר לפתוח אותו שוב מהתוכנה.\n";
-const std::string kBad = "{\"error\":\"המידע שנשלח לא תקין\"}\n";
 
 // The windows opened at addresses that hold `marker`, waiting until `count` came.
 std::vector<std::vector<std::string>> jobWindows(Hunt& h, const std::string& marker,

@@ -14,7 +14,6 @@ namespace hunt::test {
 namespace {
 namespace fs = std::filesystem;
 
-const std::string kBad = "{\"error\":\"המידע שנשלח לא תקין\"}\n";
 const std::string kTag = " - משחק לטלפון";
 
 std::vector<std::string> namesIn(const std::string& dir) {

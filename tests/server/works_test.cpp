@@ -15,7 +15,6 @@ namespace hunt::test {
 namespace {
 namespace fs = std::filesystem;
 
-const std::string kBad = "{\"error\":\"המידע שנשלח לא תקין\"}\n";
 const std::string kNotFound = "{\"error\":\"לא נמצא\"}\n";
 
 std::vector<std::string> filesUnder(const std::string& dir) {
