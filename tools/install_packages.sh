@@ -10,5 +10,7 @@ done
 echo "Installing:$missing"
 SUDO=""
 [ "$(id -u)" -ne 0 ] && SUDO=sudo
-$SUDO apt-get update -q
-DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -q --no-install-recommends $missing
+# Wait for another apt run to finish rather than fail on its lock.
+APT="apt-get -o DPkg::Lock::Timeout=600"
+$SUDO $APT update -q
+DEBIAN_FRONTEND=noninteractive $SUDO $APT install -y -q --no-install-recommends $missing

@@ -113,7 +113,10 @@ void prepareTemplates() {
   p.baseHTML = asset("shell/dialogs.html");
   p.baseCSS = asset("shell/base.css");
   p.baseJS = asset("shell/base.js");
-  p.coreJS = std::string(asset("shell/common.js")) + "\n" + std::string(asset("core/core.js"));
+  // Common, Core and the scripts that add the print kit and its Word form to Core, joined
+  // by line feeds in this order.
+  p.coreJS = std::string(asset("shell/common.js")) + "\n" + std::string(asset("core/core.js")) +
+             "\n" + std::string(asset("core/kit.js")) + "\n" + std::string(asset("core/kitdoc.js"));
   p.sigHTML = asset("shell/signature.html");
   p.logoPNG = asset("logo.png");
   p.emblemPNG = asset("emblem.png");

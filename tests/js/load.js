@@ -1,5 +1,5 @@
 /* Loads the real page scripts the way the host serves them: the Common
- * script, one line feed, the Core script, run as one classic script in a
+ * script, the Core script and the kit scripts joined by line feeds, run as one classic script in a
  * fresh context that has only what a browser page offers them (the
  * language's built-ins plus TextEncoder/TextDecoder and atob/btoa). */
 'use strict';
@@ -8,7 +8,7 @@ const path = require('node:path');
 const vm = require('node:vm');
 
 const ROOT = path.join(__dirname, '..', '..');
-const FILES = ['web/shell/common.js', 'web/core/core.js'];
+const FILES = ['web/shell/common.js', 'web/core/core.js', 'web/core/kit.js', 'web/core/kitdoc.js'];
 
 // The joined text exactly as the host puts it at __CORE__.
 function source() {

@@ -284,7 +284,7 @@ var Core = (function (C) {
     problems: problems,
     summary: summary,
     // The print kit (PARTS, CREDIT, kitParts) and its Word form (kitDoc)
-    // join the members here.
+    // are added by the two scripts that the host places after this one.
     THEMES: C.THEMES,
     esc: C.esc,
     art: C.art
