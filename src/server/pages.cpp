@@ -96,7 +96,8 @@ std::string assemblePage(const PagePieces& p, std::string_view tmpl,
                             {"__VERSION__", p.version},
                             {"__APPID__", p.appID},
                             {"__DATA__", dataText},
-                            {"__PARTS__", partsText}});
+                            {"__PARTS__", partsText},
+                            {"__SITE__", p.site}});
 }
 
 std::string fillPage(std::string_view tmpl, const std::optional<std::string>& data,
@@ -124,6 +125,7 @@ void prepareTemplates() {
   p.title = appInfo.Title;
   p.version = appInfo.Version;
   p.appID = appInfo.ID;
+  p.site = siteAddress;
   loaded = std::move(t);
 }
 

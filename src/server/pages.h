@@ -17,6 +17,7 @@ struct PagePieces {
   std::string baseHTML, baseCSS, baseJS, coreJS, sigHTML;
   std::string_view logoPNG, emblemPNG;
   std::string token, title, version, appID;
+  std::string site;  // the maker's site home address, at __SITE__
 };
 
 struct Templates {
@@ -24,7 +25,7 @@ struct Templates {
   PagePieces pieces;
 };
 
-// Reads the embedded files once (the core script is Common, one line feed, then Core).
+// Reads the embedded files once (the core script is Common, Core and the kit scripts).
 void prepareTemplates();
 const Templates& templates();
 
