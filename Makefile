@@ -34,6 +34,7 @@ bench: deps build
 	$(BUILD)/startup_bench $(BUILD)/tovrel-hunt
 	node bench/core_bench.js
 	node bench/store_bench.js
+	node bench/docx_doc.js | $(BUILD)/docx_bench
 
 format:
 	clang-format -i $$(git ls-files 'src/*.cpp' 'src/*.h' 'tests/*.cpp' 'tests/*.h')
