@@ -97,7 +97,8 @@ std::string assemblePage(const PagePieces& p, std::string_view tmpl,
                             {"__APPID__", p.appID},
                             {"__DATA__", dataText},
                             {"__PARTS__", partsText},
-                            {"__SITE__", p.site}});
+                            {"__SITE__", p.site},
+                            {"__SITEHOST__", p.siteHost}});
 }
 
 std::string fillPage(std::string_view tmpl, const std::optional<std::string>& data,
@@ -125,7 +126,8 @@ void prepareTemplates() {
   p.title = appInfo.Title;
   p.version = appInfo.Version;
   p.appID = appInfo.ID;
-  p.site = siteAddress;
+  p.site = siteHome();
+  p.siteHost = siteHost();
   loaded = std::move(t);
 }
 

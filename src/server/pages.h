@@ -17,7 +17,8 @@ struct PagePieces {
   std::string baseHTML, baseCSS, baseJS, coreJS, sigHTML;
   std::string_view logoPNG, emblemPNG;
   std::string token, title, version, appID;
-  std::string site;  // the maker's site home address, at __SITE__
+  std::string site;      // the maker's site home address, at __SITE__
+  std::string siteHost;  // the site's host as printed in credits, at __SITEHOST__
 };
 
 struct Templates {

@@ -14,6 +14,7 @@
 #include "server/jobs.h"
 #include "server/pages.h"
 #include "server/prefs.h"
+#include "site/news.h"
 #include "store/share.h"
 #include "store/works.h"
 
@@ -48,7 +49,7 @@ void pageGoSite(Request& req, Response& res) {
     std::string site = req.header("Sec-Fetch-Site");
     if (site != "same-origin" && site != "none") return writeText(res, 403, "forbidden");
   }
-  openBrowser(std::string(siteAddress) + "/");
+  openBrowser(siteHome());
   res.status = 204;
 }
 
@@ -75,6 +76,8 @@ std::map<std::string, Route, std::less<>> routeTable(std::function<void()> quit)
   t["/api/print"].api = apiPrint;
   t["/api/folder"].api = apiFolder;
   t["/api/link"].api = apiLink;
+  t["/api/news"].api = apiNews;
+  t["/api/adseen"].api = apiAdSeen;
   t["/api/quit"].api = [quit](Request&) {
     std::thread([quit] {
       std::this_thread::sleep_for(std::chrono::milliseconds(300));
