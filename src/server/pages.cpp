@@ -97,8 +97,7 @@ std::string assemblePage(const PagePieces& p, std::string_view tmpl,
                             {"__APPID__", p.appID},
                             {"__DATA__", dataText},
                             {"__PARTS__", partsText},
-                            {"__SITE__", p.site},
-                            {"__SITEHOST__", p.siteHost}});
+                            {"__SITE__", p.site}});
 }
 
 std::string fillPage(std::string_view tmpl, const std::optional<std::string>& data,
@@ -119,6 +118,10 @@ void prepareTemplates() {
   // by line feeds in this order.
   p.coreJS = std::string(asset("shell/common.js")) + "\n" + std::string(asset("core/core.js")) +
              "\n" + std::string(asset("core/kit.js")) + "\n" + std::string(asset("core/kitdoc.js"));
+  // The kit's credit line names the site's host. The mark is not a page placeholder: the
+  // scripts must not be touched by the passes that fill pages.
+  std::size_t mark = p.coreJS.find("@SITE_HOST@");
+  if (mark != std::string::npos) p.coreJS.replace(mark, 11, siteHost());
   p.sigHTML = asset("shell/signature.html");
   p.logoPNG = asset("logo.png");
   p.emblemPNG = asset("emblem.png");
@@ -127,7 +130,6 @@ void prepareTemplates() {
   p.version = appInfo.Version;
   p.appID = appInfo.ID;
   p.site = siteHome();
-  p.siteHost = siteHost();
   loaded = std::move(t);
 }
 

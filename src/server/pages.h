@@ -17,8 +17,7 @@ struct PagePieces {
   std::string baseHTML, baseCSS, baseJS, coreJS, sigHTML;
   std::string_view logoPNG, emblemPNG;
   std::string token, title, version, appID;
-  std::string site;      // the maker's site home address, at __SITE__
-  std::string siteHost;  // the site's host as printed in credits, at __SITEHOST__
+  std::string site;  // the maker's site home address, at __SITE__
 };
 
 struct Templates {
@@ -26,7 +25,8 @@ struct Templates {
   PagePieces pieces;
 };
 
-// Reads the embedded files once (the core script is Common, Core and the kit scripts).
+// Reads the embedded files once (the core script is Common, Core and the kit scripts, with
+// the site's host written into the kit's credit line).
 void prepareTemplates();
 const Templates& templates();
 
