@@ -4,7 +4,8 @@ certificate made for the run, whose answers the test sets per path, well-behaved
 hostile.
 
 Usage: site_fake.py DIR. It makes DIR/cert.pem and DIR/key.pem when missing, listens on a
-free port, writes the port to DIR/port when ready, and serves until killed. Each request is
+free port with TLS and on another without it (to be redirected to), writes the ports to
+DIR/plain_port and then DIR/port when ready, and serves until killed. Each request is
 logged to DIR/log as one line: the path, a tab, and the Cache-Control header. Answers come
 from DIR/routes.json, read at each request: a map from path to one of
 
@@ -20,7 +21,6 @@ A path that is not in the map gets 404.
 """
 import json
 import os
-import socket
 import socketserver
 import ssl
 import subprocess
@@ -122,24 +122,32 @@ class Server(socketserver.ThreadingMixIn, socketserver.TCPServer):
         # The handshake runs in the connection's own thread, so a slow client holds no other.
         try:
             request.settimeout(30)
-            tls = self.context.wrap_socket(request, server_side=True)
+            if self.context:
+                request = self.context.wrap_socket(request, server_side=True)
         except (OSError, ssl.SSLError):
             return
         try:
-            Handler(tls, client_address, self)
+            Handler(request, client_address, self)
         except (OSError, ssl.SSLError):
             pass
+
+
+def write_port(name, server):
+    path = os.path.join(DIR, name)
+    with open(path + '.tmp', 'w') as f:
+        f.write(str(server.server_address[1]))
+    os.replace(path + '.tmp', path)
 
 
 def main():
     cert, key = make_cert()
     context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
     context.load_cert_chain(cert, key)
+    plain = Server(None)
+    threading.Thread(target=plain.serve_forever, daemon=True).start()
+    write_port('plain_port', plain)
     server = Server(context)
-    port_file = os.path.join(DIR, 'port')
-    with open(port_file + '.tmp', 'w') as f:
-        f.write(str(server.server_address[1]))
-    os.replace(port_file + '.tmp', port_file)
+    write_port('port', server)
     server.serve_forever()
 
 
