@@ -7,6 +7,8 @@
 
 #include <string>
 
+#include "host/disk.h"
+
 namespace hunt {
 
 std::string configDir();     // settings: prefs.json, draft.json, saved works
@@ -31,8 +33,5 @@ void messageBox(const std::string& text);
 // Tells a person who started the program from a terminal where it serves, so it can be
 // opened by hand where no window can be shown. Silent otherwise.
 void announce(const std::string& address);
-
-// Joins two path pieces with the platform's separator.
-std::string joinPath(const std::string& a, const std::string& b);
 
 }  // namespace hunt

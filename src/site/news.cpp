@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "host/app_info.h"
-#include "server/prefs.h"
+#include "store/prefs.h"
 #include "site/https_client.h"
 
 namespace hunt {
