@@ -1,9 +1,10 @@
 # Two entry points for a fresh Debian machine: `make run` and `make test`. Both install
 # what is missing first (apt-get as root), then build.
 BUILD := build
-APT_BUILD := g++ cmake ninja-build pkg-config nlohmann-json3-dev zlib1g-dev libgtest-dev
+APT_BUILD := g++ cmake ninja-build pkg-config nlohmann-json3-dev zlib1g-dev libgtest-dev \
+             libcurl4-openssl-dev
 APT_RUN := xdg-utils
-APT_TEST := chromium xvfb xauth fonts-dejavu-core culmus \
+APT_TEST := chromium xvfb xauth fonts-dejavu-core culmus python3 openssl \
             unzip python3-docx libreoffice-writer-nogui poppler-utils fonts-liberation2
 
 .PHONY: run test build deps deps-test bench clean format

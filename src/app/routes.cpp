@@ -7,6 +7,7 @@
 #include "docs/docx_route.h"
 #include "server/basic_routes.h"
 #include "server/jobs.h"
+#include "site/news.h"
 #include "store/prefs.h"
 #include "store/share.h"
 #include "store/works.h"
@@ -35,6 +36,8 @@ RouteTable routeTable(std::function<void()> quit) {
   t["/api/docx"].api = apiDocx;
   t["/api/folder"].api = apiFolder;
   t["/api/link"].api = apiLink;
+  t["/api/news"].api = apiNews;
+  t["/api/adseen"].api = apiAdSeen;
   t["/api/quit"].api = quitRoute(std::move(quit));
   return t;
 }

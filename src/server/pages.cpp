@@ -118,6 +118,10 @@ void prepareTemplates() {
   // by line feeds in this order.
   p.coreJS = std::string(asset("shell/common.js")) + "\n" + std::string(asset("core/core.js")) +
              "\n" + std::string(asset("core/kit.js")) + "\n" + std::string(asset("core/kitdoc.js"));
+  // The kit's credit line names the site's host. The mark is not a page placeholder: the
+  // scripts must not be touched by the passes that fill pages.
+  std::size_t mark = p.coreJS.find("@SITE_HOST@");
+  if (mark != std::string::npos) p.coreJS.replace(mark, 11, siteHost());
   p.sigHTML = asset("shell/signature.html");
   p.logoPNG = asset("logo.png");
   p.emblemPNG = asset("emblem.png");
@@ -125,7 +129,7 @@ void prepareTemplates() {
   p.title = appInfo.Title;
   p.version = appInfo.Version;
   p.appID = appInfo.ID;
-  p.site = siteAddress;
+  p.site = siteHome();
   loaded = std::move(t);
 }
 

@@ -9,7 +9,7 @@
   'use strict';
 
   // The one place that names the maker's site host on the page side.
-  var SITE_HOST = 'tovrel.example';
+  var SITE_HOST = '@SITE_HOST@';
 
   var PARTS = [
     { id: 'guide', name: 'מדריך למארגן', hint: 'מסלולים, איפה להחביא, תשובות' },
