@@ -17,7 +17,7 @@ function hunt(places, fields) {
 test('Core offers its members and hands on Common\'s', () => {
   assert.deepEqual(Object.keys(Core), ['LIMITS', 'TEAM_COLORS', 'TEAM_NAMES', 'blank', 'blankStation', 'normalize',
     'used', 'pack', 'unpack', 'route', 'steps', 'codes', 'letter', 'answerOK', 'problems', 'summary',
-    'THEMES', 'esc', 'art']);
+    'THEMES', 'esc', 'art', 'PARTS', 'CREDIT', 'kitParts']);
   assert.equal(Core.THEMES, Common.THEMES);
   assert.equal(Core.esc, Common.esc);
   assert.equal(Core.art, Common.art);
