@@ -3,7 +3,7 @@
 BUILD := build
 APT_BUILD := g++ cmake ninja-build pkg-config nlohmann-json3-dev libgtest-dev
 APT_RUN := xdg-utils
-APT_TEST := chromium xvfb xauth fonts-dejavu-core culmus
+APT_TEST := chromium xvfb xauth fonts-dejavu-core culmus poppler-utils
 
 .PHONY: run test build deps deps-test bench clean format
 

@@ -8,6 +8,7 @@
 #include <thread>
 #include <utility>
 
+#include "docs/pdf.h"
 #include "host/app_info.h"
 #include "host/desktop.h"
 #include "host/process.h"
@@ -73,6 +74,7 @@ std::map<std::string, Route, std::less<>> routeTable(std::function<void()> quit)
   t["/api/play"].api = apiPlay;
   t["/api/export"].api = apiExport;
   t["/api/print"].api = apiPrint;
+  t["/api/pdf"].api = apiPdf;
   t["/api/folder"].api = apiFolder;
   t["/api/link"].api = apiLink;
   t["/api/quit"].api = [quit](Request&) {
