@@ -8,73 +8,20 @@
 // Profiles stay between runs ("print", "print-2", ...), so a browser starts warm.
 #include "docs/pdf.h"
 
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <algorithm>
-#include <cerrno>
-#include <filesystem>
 #include <mutex>
 #include <set>
-#include <thread>
 #include <vector>
 
 #include "host/app_info.h"
 #include "host/desktop.h"
+#include "host/disk.h"
 #include "host/process.h"
+#include "host/runner.h"
 #include "server/jobs.h"
 #include "store/files.h"
 
-extern char** environ;
-
 namespace hunt {
 namespace {
-
-// --- Running the browser ---
-
-// Starts the program hidden (standard streams on /dev/null) as the leader of a process group
-// of its own and waits for it to end. At the deadline the whole group is killed: the browser
-// and every helper it started. Helpers left behind by a browser that ended by itself are
-// killed too, so a run leaves no process behind. Its exit status does not matter here; the
-// result is false when it could not start or was killed at the deadline.
-bool runHidden(const std::vector<std::string>& args, std::chrono::milliseconds deadline) {
-  std::vector<char*> argv;
-  for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  posix_spawnattr_t attr;
-  posix_spawnattr_init(&attr);
-  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETPGROUP);
-  posix_spawnattr_setpgroup(&attr, 0);
-  posix_spawn_file_actions_t files;
-  posix_spawn_file_actions_init(&files);
-  for (int fd : {0, 1, 2})
-    posix_spawn_file_actions_addopen(&files, fd, "/dev/null", fd == 0 ? O_RDONLY : O_WRONLY, 0);
-  pid_t pid = -1;
-  int rc = ::posix_spawn(&pid, argv[0], &files, &attr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&files);
-  posix_spawnattr_destroy(&attr);
-  if (rc != 0) return false;
-
-  auto end = std::chrono::steady_clock::now() + deadline;
-  auto pause = std::chrono::milliseconds(2);
-  for (;;) {
-    pid_t got = ::waitpid(pid, nullptr, WNOHANG);
-    if (got == pid || (got < 0 && errno != EINTR)) break;
-    if (std::chrono::steady_clock::now() >= end) {
-      ::kill(-pid, SIGKILL);
-      while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
-      }
-      return false;
-    }
-    std::this_thread::sleep_for(pause);
-    pause = std::min(pause * 2, std::chrono::milliseconds(25));
-  }
-  ::kill(-pid, SIGKILL);
-  return true;
-}
 
 // --- Profiles and names claimed by runs in progress ---
 
@@ -137,15 +84,10 @@ struct BusyScope {
   BusyScope& operator=(const BusyScope&) = delete;
 };
 
-bool runningAsRoot() {
-  return ::geteuid() == 0;
-}
-
 }  // namespace
 
 std::optional<std::string> printPDF(const std::string& address, const std::string& finalPath,
                                     std::chrono::milliseconds deadline) {
-  namespace fs = std::filesystem;
   std::string browser = edgePath();
   if (browser.empty()) return kPdfNoBrowser;
   Profile profile;
@@ -160,24 +102,19 @@ std::optional<std::string> printPDF(const std::string& address, const std::strin
                                    "--virtual-time-budget=8000",
                                    "--print-to-pdf=" + temp,
                                    address};
-  // Chromium refuses to start as root without its sandbox switched off; --test-type hides
-  // the warning that this switch would bring.
-  if (runningAsRoot()) {
-    args.push_back("--no-sandbox");
-    args.push_back("--test-type");
-  }
-  bool ended = runHidden(args, deadline);
+  for (auto& a : browserPlatformArgs()) args.push_back(std::move(a));
+  // The browser is the leader of a process group of its own: at the deadline it is killed
+  // together with every helper it started. Its exit status is not looked at.
+  RunResult run = runProcess(args, deadline);
 
   // A browser cut off at the deadline may have left a file that looks big enough but is
-  // not finished: it counts as a failure too.
-  std::error_code ec;
-  auto size = fs::file_size(temp, ec);
-  if (!ended || ec || size < static_cast<std::uintmax_t>(kPdfLeastSize)) {
-    fs::remove(temp, ec);
+  // not finished: that counts as a failure too.
+  std::string pdf;
+  if (run.timedOut || !readFile(temp, pdf) || pdf.size() < kPdfLeastSize) {
+    removeFile(temp);
     return kPdfFailed;
   }
-  fs::rename(temp, finalPath, ec);
-  if (ec) return "rename " + temp + " " + finalPath + ": " + ec.message();
+  if (FileError e = replaceFile(temp, finalPath)) return *e;
   return std::nullopt;
 }
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <optional>
 #include <string>
 
@@ -17,7 +18,7 @@ namespace hunt {
 inline constexpr std::chrono::milliseconds kPdfDeadline = std::chrono::seconds(120);
 
 // A printed file smaller than this is no PDF worth keeping.
-inline constexpr long long kPdfLeastSize = 500;
+inline constexpr std::size_t kPdfLeastSize = 500;
 
 // When no browser is found.
 inline constexpr const char* kPdfNoBrowser =

@@ -15,9 +15,13 @@ function hunt(places, fields) {
 }
 
 test('Core offers its members and hands on Common\'s', () => {
-  assert.deepEqual(Object.keys(Core), ['LIMITS', 'TEAM_COLORS', 'TEAM_NAMES', 'blank', 'blankStation', 'normalize',
+  const own = ['LIMITS', 'TEAM_COLORS', 'TEAM_NAMES', 'blank', 'blankStation', 'normalize',
     'used', 'pack', 'unpack', 'route', 'steps', 'codes', 'letter', 'answerOK', 'problems', 'summary',
-    'THEMES', 'esc', 'art', 'PARTS', 'CREDIT', 'kitParts']);
+    'THEMES', 'esc', 'art'];
+  assert.deepEqual(Object.keys(Core).slice(0, own.length), own);
+  // The kit scripts that follow Core add the print kit and its Word form, and nothing else.
+  const kit = ['PARTS', 'CREDIT', 'kitParts', 'kitDoc'];
+  for (const k of Object.keys(Core).slice(own.length)) assert.ok(kit.includes(k), k);
   assert.equal(Core.THEMES, Common.THEMES);
   assert.equal(Core.esc, Common.esc);
   assert.equal(Core.art, Common.art);
