@@ -33,6 +33,7 @@ bench: deps build
 	$(BUILD)/startup_bench $(BUILD)/tovrel-hunt
 	node bench/core_bench.js
 	node bench/store_bench.js
+	node bench/pdf_bench.js
 
 format:
 	clang-format -i $$(git ls-files 'src/*.cpp' 'src/*.h' 'tests/*.cpp' 'tests/*.h')
