@@ -36,6 +36,7 @@ bench: deps build
 	node bench/core_bench.js
 	node bench/store_bench.js
 	node bench/docx_doc.js | $(BUILD)/docx_bench
+	node bench/pdf_bench.js
 
 format:
 	clang-format -i $$(git ls-files 'src/*.cpp' 'src/*.h' 'tests/*.cpp' 'tests/*.h')

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "docs/docx_route.h"
+#include "docs/pdf.h"
 #include "server/basic_routes.h"
 #include "server/jobs.h"
 #include "site/news.h"
@@ -34,6 +35,7 @@ RouteTable routeTable(std::function<void()> quit) {
   t["/api/export"].api = apiExport;
   t["/api/print"].api = apiPrint;
   t["/api/docx"].api = apiDocx;
+  t["/api/pdf"].api = apiPdf;
   t["/api/folder"].api = apiFolder;
   t["/api/link"].api = apiLink;
   t["/api/news"].api = apiNews;
