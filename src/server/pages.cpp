@@ -1,6 +1,7 @@
 // Template filling and the program's page templates.
 #include "server/pages.h"
 
+#include <initializer_list>
 #include <utility>
 
 #include "host/app_info.h"
@@ -45,6 +46,28 @@ std::string replaceOnce(std::string_view text, const Replacements& reps) {
 std::string partsJSON(const std::optional<std::vector<std::string>>& parts) {
   if (!parts) return "null";
   return jsonText(nlohmann::json(*parts));
+}
+
+// The named embedded files one after another, each ending in a line feed.
+std::string joinAssets(std::initializer_list<std::string_view> names) {
+  std::string out;
+  for (std::string_view n : names) {
+    out += asset(n);
+    out += '\n';
+  }
+  return out;
+}
+
+// The game page's own style sheets and scripts are kept in files by concern; they are put
+// into its template once, here, so the page (and the phone file made from it) stays one
+// self-contained text. Scripts come in this order because each uses the ones before it.
+std::string gameTemplate() {
+  std::string standIns = joinAssets({"game/frame.css"});
+  std::string css = joinAssets({"game/game.css"});
+  std::string js = joinAssets({"game/progress.js", "game/rules.js", "game/sound.js",
+                               "game/confetti.js", "game/views.js", "game/game.js"});
+  return replaceOnce(asset("game/game.html"),
+                     {{"__STANDINS__", standIns}, {"__GAMECSS__", css}, {"__GAMEJS__", js}});
 }
 
 Templates loaded;
@@ -108,7 +131,7 @@ std::string fillPage(std::string_view tmpl, const std::optional<std::string>& da
 void prepareTemplates() {
   Templates t;
   t.editorPage = asset("editor/editor.html");
-  t.gamePage = asset("game/game.html");
+  t.gamePage = gameTemplate();
   t.kitPage = asset("kit/kit.html");
   PagePieces& p = t.pieces;
   p.baseHTML = asset("shell/dialogs.html");
