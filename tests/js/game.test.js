@@ -104,16 +104,18 @@ test('keys hold the seed and the station count; broken text reads as the default
   assert.deepEqual(plain(p.org()), { start: 0, fin: {} });
 });
 
-test('a device that refuses storage plays without remembering', () => {
+test('a device that refuses storage plays on, remembering only while the page lives', () => {
   const refusing = {
     getItem() { throw new Error('SecurityError'); },
     setItem() { throw new Error('QuotaExceededError'); },
     removeItem() { throw new Error('SecurityError'); },
   };
-  for (const ctx of [page(refusing), page(null)]) {
-    const p = ctx.Progress.open(1, 2);
+  for (const make of [() => page(refusing), () => page(null)]) {
+    const p = make().Progress.open(1, 2);
     assert.doesNotThrow(() => p.saveTeam(0, { step: 1 }));
-    assert.equal(p.team(0, 2).step, 0);
+    assert.equal(p.team(0, 2).step, 1);
+    assert.equal(make().Progress.open(1, 2).team(0, 2).step, 0, 'a new page starts afresh');
     assert.doesNotThrow(() => p.reset(8));
+    assert.equal(p.team(0, 2).step, 0);
   }
 });

@@ -76,4 +76,39 @@ async function playAddress(hunt, data) {
   return waitForWindow(hunt, before + 1);
 }
 
-module.exports = { sample, small, packed, facts, playAddress };
+// The screen's parts that the tests read, in one object.
+async function screenState(page) {
+  return page.evaluate(() => {
+    const t = (sel) => { const e = document.querySelector(sel); return e ? e.textContent.trim() : null; };
+    return {
+      lead: t('#screen .lead'), card: t('#screen .clue-card p'), sign: t('#screen .sign'), msg: t('#msg'), found: t('#screen .found'),
+      tile: t('#screen .tile'), task: t('#screen .task-card'), win: t('#screen .win'), time: t('#screen .mytime b'),
+      slots: Array.from(document.querySelectorAll('#screen .slot'), (e) => e.textContent),
+      buttons: Array.from(document.querySelectorAll('#screen button'), (e) => e.textContent.trim()),
+      answer: !!document.getElementById('ans'), code: !!document.getElementById('code'),
+      focus: document.activeElement && document.activeElement.id,
+    };
+  });
+}
+
+// Plays a team's whole route from its first clue to the treasure with right codes and
+// answers; `press` is how a button is pressed (a click, or a tap on a phone).
+async function playRoute(page, f, team, press) {
+  const r = f.route(team);
+  for (const i of r) {
+    await page.fill('#code', f.codes.stations[i]);
+    await press('[data-act="code"]');
+    const s = f.used[i];
+    if (s.task.trim() && s.answer.trim()) {
+      await page.fill('#ans', s.answer.split('/')[0]);
+      await press('[data-act="answer"]');
+    } else {
+      await press('[data-act="done"]');
+    }
+  }
+  await page.fill('#code', f.codes.treasure);
+  await press('[data-act="code"]');
+  await page.waitForSelector('#screen .win');
+}
+
+module.exports = { sample, small, packed, facts, playAddress, screenState, playRoute };

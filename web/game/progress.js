@@ -10,7 +10,8 @@
  * Storage is never trusted: whatever a key holds (nothing, broken JSON, a
  * value of another shape, numbers out of range) reads as a valid record, and
  * a device that refuses storage (private modes, blocked cookies, a full disk)
- * still plays, only without remembering. Nothing here throws.
+ * still plays: what could not be stored is kept in memory until the page
+ * closes. Nothing here throws.
  */
 var Progress = (function (C) {
   'use strict';
@@ -76,11 +77,14 @@ var Progress = (function (C) {
     }
   }
 
+  // Values whose writing failed are held here for as long as the page lives,
+  // so a device that refuses storage still moves on from step to step.
+  var held = {};
+
   // The stored value, or null when missing, unreadable or empty.
   function read(key) {
     try {
-      var s = storage();
-      var raw = s && s.getItem(key);
+      var raw = own(held, key) ? held[key] : storage().getItem(key);
       if (raw === null || raw === undefined) return null;
       return JSON.parse(raw) || null;
     } catch (e) {
@@ -89,18 +93,21 @@ var Progress = (function (C) {
   }
 
   function write(key, value) {
+    var text = JSON.stringify(value);
     try {
-      storage().setItem(key, JSON.stringify(value));
+      storage().setItem(key, text);
+      delete held[key];
     } catch (e) {
-      // Refused or full storage: the game goes on without remembering.
+      held[key] = text;
     }
   }
 
   function remove(key) {
+    delete held[key];
     try {
       storage().removeItem(key);
     } catch (e) {
-      // As with writing.
+      // Nothing was stored.
     }
   }
 
