@@ -3,7 +3,7 @@
 BUILD := build
 APT_BUILD := g++ cmake ninja-build pkg-config nlohmann-json3-dev libgtest-dev
 APT_RUN := xdg-utils
-APT_TEST := chromium xvfb xauth fonts-dejavu-core culmus
+APT_TEST := chromium xvfb xauth fonts-dejavu-core culmus fonts-noto-color-emoji
 
 .PHONY: run test build deps deps-test bench clean format
 
@@ -29,10 +29,12 @@ deps-test:
 	@command -v node >/dev/null 2>&1 || tools/install_packages.sh nodejs
 	@command -v npm >/dev/null 2>&1 || tools/install_packages.sh npm
 
-bench: deps build
+bench: deps deps-test build
 	$(BUILD)/startup_bench $(BUILD)/tovrel-hunt
 	node bench/core_bench.js
 	node bench/store_bench.js
+	cd tests/pages && npm ci --no-audit --no-fund --loglevel=error
+	node bench/game_bench.js
 
 format:
 	clang-format -i $$(git ls-files 'src/*.cpp' 'src/*.h' 'tests/*.cpp' 'tests/*.h')

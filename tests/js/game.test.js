@@ -93,11 +93,14 @@ test('keys hold the seed and the station count; broken text reads as the default
   p.saveOrg({ start: 9, fin: {} });
   assert.deepEqual([...storage.map.keys()].sort(), ['tovrel-hunt:777:3:org', 'tovrel-hunt:777:3:t1']);
   assert.equal(p.team(1, 3).step, 2);
-  assert.equal(p.hasTeam(0), false);
+  assert.equal(p.teamStatus(0, 3), '');
+  assert.equal(p.teamStatus(1, 3), 'going');
   storage.map.set('tovrel-hunt:777:3:t0', '{broken');
   storage.map.set('tovrel-hunt:777:3:t2', 'false');
-  assert.equal(p.hasTeam(0), false);
-  assert.equal(p.hasTeam(2), false);
+  assert.equal(p.teamStatus(0, 3), '');
+  assert.equal(p.teamStatus(2, 3), '');
+  p.saveTeam(1, { step: 3, phase: 'clue', letters: {}, start: 5, finished: 9 });
+  assert.equal(p.teamStatus(1, 3), 'done');
   assert.equal(p.team(0, 3).step, 0);
   p.reset(8);
   assert.deepEqual([...storage.map.keys()], ['tovrel-hunt:777:3:org']);

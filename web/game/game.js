@@ -103,9 +103,9 @@ var Game = (function (Core, Progress, Rules, Views, Sound, Confetti) {
     stopClock();
     setTeamColor(null);
     $('homeBtn').hidden = true;
+    var n = Core.used(d).length;
     var status = d.teams.map(function (t, i) {
-      if (!store.hasTeam(i)) return '';
-      return store.team(i, Core.route(d, i).length).finished ? 'done' : 'going';
+      return store.teamStatus(i, n);
     });
     draw(Views.intro(d, status));
   }

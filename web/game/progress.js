@@ -116,9 +116,11 @@ var Progress = (function (C) {
     var prefix = PREFIX + seed + ':' + usedCount + ':';
     return {
       prefix: prefix,
-      // Whether the team has a record of its own here (for "continuing").
-      hasTeam: function (i) {
-        return isRecord(read(prefix + 't' + i));
+      // What the intro says of a team: "" when it has no record of its own
+      // on this device, "done" after the treasure, else "going".
+      teamStatus: function (i, n) {
+        var v = read(prefix + 't' + i);
+        return !isRecord(v) ? '' : teamRecord(v, n).finished ? 'done' : 'going';
       },
       team: function (i, n) {
         return teamRecord(read(prefix + 't' + i), n);
