@@ -15,9 +15,14 @@ function hunt(places, fields) {
 }
 
 test('Core offers its members and hands on Common\'s', () => {
-  assert.deepEqual(Object.keys(Core), ['LIMITS', 'TEAM_COLORS', 'TEAM_NAMES', 'blank', 'blankStation', 'normalize',
+  const own = ['LIMITS', 'TEAM_COLORS', 'TEAM_NAMES', 'blank', 'blankStation', 'normalize',
     'used', 'pack', 'unpack', 'route', 'steps', 'codes', 'letter', 'answerOK', 'problems', 'summary',
-    'THEMES', 'esc', 'art']);
+    'THEMES', 'esc', 'art'];
+  const keys = Object.keys(Core);
+  assert.deepEqual(keys.slice(0, own.length), own);
+  // The kit scripts that the host joins after Core add the print and Word kits.
+  const kit = ['PARTS', 'CREDIT', 'kitParts', 'kitDoc'];
+  assert.deepEqual(keys.slice(own.length).filter((k) => !kit.includes(k)), []);
   assert.equal(Core.THEMES, Common.THEMES);
   assert.equal(Core.esc, Common.esc);
   assert.equal(Core.art, Common.art);
