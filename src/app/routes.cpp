@@ -4,9 +4,11 @@
 
 #include <utility>
 
+#include "docs/docx_route.h"
 #include "docs/pdf.h"
 #include "server/basic_routes.h"
 #include "server/jobs.h"
+#include "site/news.h"
 #include "store/prefs.h"
 #include "store/share.h"
 #include "store/works.h"
@@ -32,9 +34,12 @@ RouteTable routeTable(std::function<void()> quit) {
   t["/api/play"].api = apiPlay;
   t["/api/export"].api = apiExport;
   t["/api/print"].api = apiPrint;
+  t["/api/docx"].api = apiDocx;
   t["/api/pdf"].api = apiPdf;
   t["/api/folder"].api = apiFolder;
   t["/api/link"].api = apiLink;
+  t["/api/news"].api = apiNews;
+  t["/api/adseen"].api = apiAdSeen;
   t["/api/quit"].api = quitRoute(std::move(quit));
   return t;
 }

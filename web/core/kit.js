@@ -15,7 +15,7 @@
   'use strict';
 
   // The one place that names the maker's site host on the page side.
-  var SITE_HOST = 'tovrel.example';
+  var SITE_HOST = '@SITE_HOST@';
 
   var APP_TITLE = 'dod ev ivadid';
 
