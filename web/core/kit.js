@@ -67,7 +67,8 @@
       '.nw { white-space: nowrap; }',
       '.dot { display: inline-block; width: 11px; height: 11px; border-radius: 50%; vertical-align: middle; margin-inline-end: 4px; }',
       '.code { display: inline-block; background: ' + t.paper + '; border: 1px solid #d9cfae; border-radius: 4px; padding: 0 4px; font-weight: 800; letter-spacing: 1px; line-height: 1.3; }',
-      '.signs { display: grid; grid-auto-rows: 131mm; row-gap: 6mm; }',
+      // The side padding keeps the cutting lines clear of the page's clip at its edges.
+      '.signs { display: grid; grid-auto-rows: 131mm; row-gap: 6mm; padding: 0 .4mm; }',
       '.sign { display: flex; flex-direction: column; align-items: center; justify-content: center; gap: 3mm; text-align: center; overflow: hidden; box-sizing: border-box; padding: 8mm; background: ' + t.paper + '; border: .5mm dashed #999; }',
       '.sign .no { font-size: 13pt; font-weight: bold; color: ' + t.c + '; }',
       '.sign h3 { font: bold 26pt/1.2 ' + serif + '; color: ' + t.ink + '; margin: 0; }',
@@ -76,7 +77,7 @@
       '.sign .task { font-size: 14pt; font-weight: 600; max-width: 150mm; }',
       '.let { font-size: 13pt; }',
       '.tile { display: inline-block; font: 800 22pt/1.2 ' + serif + '; color: ' + t.a + '; background: ' + t.b + '; border-radius: 2mm; padding: 0 3mm; margin-inline-start: 2mm; vertical-align: middle; }',
-      '.cards { display: grid; grid-template-columns: 1fr 1fr; grid-auto-rows: 66mm; gap: 1.5mm 2mm; }',
+      '.cards { display: grid; grid-template-columns: 1fr 1fr; grid-auto-rows: 66mm; gap: 1.5mm 2mm; padding: 0 .4mm; }',
       '.card { display: flex; flex-direction: column; gap: 1.5mm; overflow: hidden; box-sizing: border-box; padding: 2.5mm 4mm 2mm; border: .4mm dashed #999; border-top: 4mm solid var(--team); }',
       '.card .top { display: flex; justify-content: space-between; font-size: 9pt; font-weight: bold; color: #555; }',
       '.card .top b { color: var(--team); }',
