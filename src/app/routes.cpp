@@ -5,8 +5,10 @@
 #include <utility>
 
 #include "docs/docx_route.h"
+#include "docs/pdf.h"
 #include "server/basic_routes.h"
 #include "server/jobs.h"
+#include "site/news.h"
 #include "store/prefs.h"
 #include "store/share.h"
 #include "store/works.h"
@@ -33,8 +35,11 @@ RouteTable routeTable(std::function<void()> quit) {
   t["/api/export"].api = apiExport;
   t["/api/print"].api = apiPrint;
   t["/api/docx"].api = apiDocx;
+  t["/api/pdf"].api = apiPdf;
   t["/api/folder"].api = apiFolder;
   t["/api/link"].api = apiLink;
+  t["/api/news"].api = apiNews;
+  t["/api/adseen"].api = apiAdSeen;
   t["/api/quit"].api = quitRoute(std::move(quit));
   return t;
 }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "host/disk.h"
 
@@ -18,6 +19,11 @@ std::string outputDir();     // the program's folder under Documents; created wh
 
 // The program's browser, or "" when none is found.
 std::string edgePath();
+
+// Switches that every start of that browser needs on this platform, after its own: as root
+// on Linux, Chromium runs only with its sandbox off (and --test-type hides the warning that
+// this brings). Empty elsewhere.
+std::vector<std::string> browserPlatformArgs();
 
 // Opens the address in a program window of about that size; true when one was started.
 // With fallback set, the default browser opens the address when no window can be started.

@@ -138,6 +138,13 @@ std::string edgePath() {
   return {};
 }
 
+std::vector<std::string> browserPlatformArgs() {
+  // Chromium refuses to start as root without its sandbox switched off; --test-type hides
+  // the warning bar that this switch would bring.
+  if (runningAsRoot()) return {"--no-sandbox", "--test-type"};
+  return {};
+}
+
 bool openApp(const std::string& address, int width, int height, bool fallback) {
   std::string browser = edgePath();
   if (!browser.empty()) {
@@ -150,12 +157,7 @@ bool openApp(const std::string& address, int width, int height, bool fallback) {
         "--disable-features=Translate",
         "--autoplay-policy=no-user-gesture-required",
         "--window-size=" + std::to_string(width) + "," + std::to_string(height)};
-    // Chromium refuses to start as root without its sandbox switched off; --test-type
-    // hides the warning bar that this switch would bring.
-    if (runningAsRoot()) {
-      args.push_back("--no-sandbox");
-      args.push_back("--test-type");
-    }
+    for (auto& a : browserPlatformArgs()) args.push_back(std::move(a));
     if (startDetached(args)) return true;
   }
   if (fallback) openBrowser(address);

@@ -30,7 +30,7 @@ void pageGoSite(Request& req, Response& res) {
     std::string site = req.header("Sec-Fetch-Site");
     if (site != "same-origin" && site != "none") return writeText(res, 403, "forbidden");
   }
-  openBrowser(std::string(siteAddress) + "/");
+  openBrowser(siteHome());
   res.status = 204;
 }
 
