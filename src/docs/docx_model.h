@@ -27,6 +27,7 @@ struct DocRun {
   bool B = false;
   std::string Color;      // RRGGBB; anything else means the automatic colour
   std::int64_t Size = 0;  // points; 1 to 96, else the default of the block kind
+  bool operator==(const DocRun&) const = default;
 };
 
 using DocPara = std::vector<DocRun>;
@@ -35,6 +36,7 @@ using DocPara = std::vector<DocRun>;
 struct DocCell {
   std::vector<DocPara> Paras;
   std::string Shade;  // RRGGBB; anything else means no fill
+  bool operator==(const DocCell&) const = default;
 };
 
 // One block of the body. T is "p", "h1", "h2", "table" or "break"; anything else writes
@@ -51,12 +53,14 @@ struct DocBlock {
   std::int64_t Space = 0;                  // points after a paragraph; 0 means 6
   bool Keep = false;
   bool Center = false;
+  bool operator==(const DocBlock&) const = default;
 };
 
 struct Doc {
   std::string Title;   // in the document's properties only
   std::string Credit;  // the footer line of every page
   std::vector<DocBlock> Blocks;
+  bool operator==(const Doc&) const = default;
 };
 
 // Reads a Doc from one JSON value (null reads as an empty Doc). False when the text is not

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <nlohmann/json.hpp>
+#include <random>
 #include <string>
 
 namespace hunt {
@@ -142,6 +145,214 @@ TEST(DocModel, DeeplyNestedUnknownValuesAreWalkedOverWithoutRecursion) {
   Doc d;
   EXPECT_TRUE(readDoc(R"({"x":)" + deep + R"(,"title":"after"})", d));
   EXPECT_EQ(d.Title, "after");
+}
+
+// ---- Against a plain reading of the parsed document, over random models ----
+
+using Json = nlohmann::json;
+
+bool refText(const Json& v, std::string& out) {
+  if (v.is_string()) out = v.get<std::string>();
+  return v.is_null() || v.is_string();
+}
+
+bool refInt(const Json& v, std::int64_t& out) {
+  if (v.is_number_integer() && !v.is_number_unsigned()) out = v.get<std::int64_t>();
+  if (v.is_number_unsigned()) {
+    if (v.get<std::uint64_t>() > INT64_MAX) return false;
+    out = static_cast<std::int64_t>(v.get<std::uint64_t>());
+  }
+  return v.is_null() || v.is_number_integer();
+}
+
+bool refBool(const Json& v, bool& out) {
+  if (v.is_boolean()) out = v.get<bool>();
+  return v.is_null() || v.is_boolean();
+}
+
+template <typename T, typename F>
+bool refList(const Json& v, std::vector<T>& out, F one) {
+  out.clear();
+  if (v.is_null()) return true;
+  if (!v.is_array()) return false;
+  for (const auto& item : v) {
+    out.emplace_back();
+    if (!one(item, out.back())) return false;
+  }
+  return true;
+}
+
+template <typename F>
+bool refObject(const Json& v, F member) {
+  if (v.is_null()) return true;
+  if (!v.is_object()) return false;
+  for (const auto& [k, x] : v.items())
+    if (!member(k, x)) return false;
+  return true;
+}
+
+bool refRun(const Json& v, DocRun& r) {
+  return refObject(v, [&](const std::string& k, const Json& x) {
+    if (k == "text") return refText(x, r.Text);
+    if (k == "img") return refText(x, r.Img);
+    if (k == "w") return refInt(x, r.W);
+    if (k == "h") return refInt(x, r.H);
+    if (k == "b") return refBool(x, r.B);
+    if (k == "color") return refText(x, r.Color);
+    if (k == "size") return refInt(x, r.Size);
+    return true;
+  });
+}
+
+bool refPara(const Json& v, DocPara& p) {
+  return refList(v, p, refRun);
+}
+
+bool refCell(const Json& v, DocCell& c) {
+  return refObject(v, [&](const std::string& k, const Json& x) {
+    if (k == "paras") return refList(x, c.Paras, refPara);
+    if (k == "shade") return refText(x, c.Shade);
+    return true;
+  });
+}
+
+bool refRow(const Json& v, std::vector<DocCell>& row) {
+  return refList(v, row, refCell);
+}
+
+bool refBlock(const Json& v, DocBlock& b) {
+  return refObject(v, [&](const std::string& k, const Json& x) {
+    if (k == "t") return refText(x, b.T);
+    if (k == "runs") return refPara(x, b.Runs);
+    if (k == "align") return refText(x, b.Align);
+    if (k == "rows") return refList(x, b.Rows, refRow);
+    if (k == "head") return refBool(x, b.Head);
+    if (k == "widths") return refList(x, b.Widths, refInt);
+    if (k == "height") return refInt(x, b.Height);
+    if (k == "border") return refText(x, b.Border);
+    if (k == "space") return refInt(x, b.Space);
+    if (k == "keep") return refBool(x, b.Keep);
+    if (k == "center") return refBool(x, b.Center);
+    return true;
+  });
+}
+
+bool refDoc(const Json& v, Doc& d) {
+  return refObject(v, [&](const std::string& k, const Json& x) {
+    if (k == "title") return refText(x, d.Title);
+    if (k == "credit") return refText(x, d.Credit);
+    if (k == "blocks") return refList(x, d.Blocks, refBlock);
+    return true;
+  });
+}
+
+// Random models: each member is mostly of its right kind, sometimes null, of another kind
+// or a number that is not whole, and objects get unknown members with nested values.
+class Maker {
+ public:
+  explicit Maker(unsigned seed) : rng_(seed) {}
+
+  Json doc() {
+    return object({{"title", [&] { return text(); }},
+                   {"credit", [&] { return text(); }},
+                   {"blocks", [&] { return list([&] { return block(); }); }}});
+  }
+
+ private:
+  using Gen = std::function<Json()>;
+
+  int pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng_); }
+
+  // The right value 9 times in 10, else a wrong or odd one.
+  Json maybe(const Gen& right) {
+    switch (pick(40)) {
+      case 0:
+        return nullptr;
+      case 1:
+        return 1.5;
+      case 2:
+        return "x";
+      case 3:
+        return Json::array();
+      default:
+        return right();
+    }
+  }
+
+  Json text() {
+    static const char* values[] = {"", "a", "בב", "1a4fc4", "center"};
+    return values[pick(5)];
+  }
+  Json integer() {
+    static const std::int64_t values[] = {0, -1, 7, 96, 97, INT64_MAX, INT64_MIN};
+    return values[pick(7)];
+  }
+  Json flag() { return pick(2) == 1; }
+
+  Json list(const Gen& item) {
+    Json a = Json::array();
+    for (int i = pick(4); i > 0; --i) a.push_back(maybe(item));
+    return a;
+  }
+
+  Json object(std::initializer_list<std::pair<const char*, Gen>> fields) {
+    Json o = Json::object();
+    for (const auto& [key, gen] : fields)
+      if (pick(3) > 0) o[key] = maybe(gen);
+    if (pick(4) == 0) o["unknown"] = Json::array({1.25, Json::object({{"t", 5}}), nullptr});
+    return o;
+  }
+
+  Json run() {
+    return object({{"text", [&] { return text(); }},
+                   {"img", [&] { return text(); }},
+                   {"w", [&] { return integer(); }},
+                   {"h", [&] { return integer(); }},
+                   {"b", [&] { return flag(); }},
+                   {"color", [&] { return text(); }},
+                   {"size", [&] { return integer(); }}});
+  }
+  Json para() {
+    return list([&] { return run(); });
+  }
+  Json cell() {
+    return object({{"paras", [&] { return list([&] { return para(); }); }},
+                   {"shade", [&] { return text(); }}});
+  }
+  Json block() {
+    return object({{"t", [&] { return text(); }},
+                   {"runs", [&] { return para(); }},
+                   {"align", [&] { return text(); }},
+                   {"rows", [&] { return list([&] { return list([&] { return cell(); }); }); }},
+                   {"head", [&] { return flag(); }},
+                   {"widths", [&] { return list([&] { return integer(); }); }},
+                   {"height", [&] { return integer(); }},
+                   {"border", [&] { return text(); }},
+                   {"space", [&] { return integer(); }},
+                   {"keep", [&] { return flag(); }},
+                   {"center", [&] { return flag(); }}});
+  }
+
+  std::mt19937 rng_;
+};
+
+TEST(DocModel, AgreesWithAPlainReadingOfTheParsedDocument) {
+  Maker make(20261214);
+  int readable = 0;
+  for (int i = 0; i < 3000; ++i) {
+    Json model = make.doc();
+    std::string text = model.dump();
+    SCOPED_TRACE(text);
+    Doc got, want;
+    bool ok = readDoc(text, got);
+    ASSERT_EQ(ok, refDoc(model, want));
+    if (ok) {
+      ++readable;
+      ASSERT_TRUE(got == want);
+    }
+  }
+  EXPECT_GT(readable, 300);  // both outcomes are well represented
+  EXPECT_LT(readable, 2700);
 }
 
 }  // namespace
