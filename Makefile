@@ -29,10 +29,12 @@ deps-test:
 	@command -v node >/dev/null 2>&1 || tools/install_packages.sh nodejs
 	@command -v npm >/dev/null 2>&1 || tools/install_packages.sh npm
 
-bench: deps build
+bench: deps deps-test build
 	$(BUILD)/startup_bench $(BUILD)/tovrel-hunt
 	node bench/core_bench.js
 	node bench/store_bench.js
+	cd tests/pages && npm ci --no-audit --no-fund --loglevel=error
+	node bench/editor_bench.js
 
 format:
 	clang-format -i $$(git ls-files 'src/*.cpp' 'src/*.h' 'tests/*.cpp' 'tests/*.h')

@@ -32,7 +32,7 @@ test('editor page', async (t) => {
     assert.deepEqual(info.lang + info.dir + info.translate, 'hertlno');
     assert.equal(info.app, 'TovrelHunt');
     assert.equal(info.version, '1.0.0');
-    assert.equal(info.title, 'dod ev ivadid');
+    assert.equal(info.title, 'dod ev ivadid | טוברל');
     assert.ok(info.token);
     assert.ok(info.core);
     assert.ok(info.logos.length >= 3);

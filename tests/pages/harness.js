@@ -24,11 +24,12 @@ function get(port, urlPath) {
   });
 }
 
-// Starts the program; resolves with { port, token, dir, stop }.
-async function startHunt() {
-  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'hunt-page-'));
+// Starts the program; resolves with { port, token, dir, stop }. Given the `dir` of an
+// earlier run (ended with kill), the program starts again on the same folders: a restart.
+async function startHunt(opts = {}) {
+  const dir = opts.dir || fs.mkdtempSync(path.join(os.tmpdir(), 'hunt-page-'));
   // The browser is a recorder: each window the program opens is written down as its --app address.
-  fs.mkdirSync(`${dir}/rec`);
+  fs.mkdirSync(`${dir}/rec`, { recursive: true });
   fs.writeFileSync(`${dir}/browser.sh`, `#!/bin/sh\nexec 2>/dev/null\nf=${dir}/rec/win.$(date +%s%N).$$\nprintf '%s\\n' "$@" > "$f.tmp" && mv "$f.tmp" "$f"\n`, { mode: 0o755 });
   const port = 20000 + Math.floor(Math.random() * 10000);
   const child = spawn(EXE, [], {
@@ -53,6 +54,8 @@ async function startHunt() {
             return fetch(`http://127.0.0.1:${port}${route}`, { method: 'POST', headers: { 'X-Token': m[1] }, body: JSON.stringify(body) });
           },
           stop() { child.kill('SIGKILL'); fs.rmSync(dir, { recursive: true, force: true }); },
+          // Ends the program and keeps its folders, for a restart.
+          kill() { child.kill('SIGKILL'); },
         };
       }
     } catch (e) { /* not up yet */ }
