@@ -24,11 +24,12 @@ function get(port, urlPath) {
   });
 }
 
-// Starts the program; resolves with { port, token, dir, stop }.
-async function startHunt() {
-  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'hunt-page-'));
+// Starts the program; resolves with { port, token, dir, stop }. With opts.dir it starts again
+// on the folders of an earlier run (stopped with stop({ keep: true })), as after a restart.
+async function startHunt(opts = {}) {
+  const dir = opts.dir || fs.mkdtempSync(path.join(os.tmpdir(), 'hunt-page-'));
   // The browser is a recorder: each window the program opens is written down as its --app address.
-  fs.mkdirSync(`${dir}/rec`);
+  fs.mkdirSync(`${dir}/rec`, { recursive: true });
   fs.writeFileSync(`${dir}/browser.sh`, `#!/bin/sh\nexec 2>/dev/null\nf=${dir}/rec/win.$(date +%s%N).$$\nprintf '%s\\n' "$@" > "$f.tmp" && mv "$f.tmp" "$f"\n`, { mode: 0o755 });
   const port = 20000 + Math.floor(Math.random() * 10000);
   const child = spawn(EXE, [], {
@@ -52,7 +53,12 @@ async function startHunt() {
           api(route, body) {
             return fetch(`http://127.0.0.1:${port}${route}`, { method: 'POST', headers: { 'X-Token': m[1] }, body: JSON.stringify(body) });
           },
-          stop() { child.kill('SIGKILL'); fs.rmSync(dir, { recursive: true, force: true }); },
+          alive() { return child.exitCode === null && child.signalCode === null; },
+          stop({ keep = false } = {}) {
+            child.kill('SIGKILL');
+            if (!keep) fs.rmSync(dir, { recursive: true, force: true });
+            return new Promise((r) => (child.exitCode !== null || child.signalCode !== null ? r() : child.once('exit', r)));
+          },
         };
       }
     } catch (e) { /* not up yet */ }
@@ -70,4 +76,33 @@ function launchBrowser() {
   });
 }
 
-module.exports = { startHunt, launchBrowser, get };
+// Opens the editor page with Base started, as a window starts: the page's own script
+// starts it once it has one; until then the helper does. Every API call the page makes is
+// written down, with its parsed body, in `calls`.
+async function openBase(browser, hunt, { viewport = { width: 1400, height: 900 }, before } = {}) {
+  const page = await browser.newPage({ viewport });
+  const calls = [];
+  page.on('request', (r) => {
+    const u = new URL(r.url());
+    if (!u.pathname.startsWith('/api/')) return;
+    let body;
+    try { body = JSON.parse(r.postData() || 'null'); } catch (e) { body = r.postData(); }
+    calls.push({ path: u.pathname, method: r.method(), token: r.headers()['x-token'], body });
+  });
+  if (before) await before(page);
+  await page.goto(hunt.base + '/');
+  await page.waitForTimeout(200);
+  if (!calls.some((c) => c.path === '/api/state')) await page.evaluate(() => { window.started = Base.start('דף לניסיון'); });
+  await page.waitForFunction(() => document.readyState === 'complete');
+  return { page, calls };
+}
+
+// The serious and critical accessibility findings of axe-core on the page as it stands.
+async function axeFindings(page) {
+  if (!(await page.evaluate(() => typeof axe === 'object'))) await page.addScriptTag({ path: require.resolve('axe-core/axe.min.js') });
+  const res = await page.evaluate(() => axe.run(document, { resultTypes: ['violations'] }));
+  return res.violations.filter((v) => v.impact === 'serious' || v.impact === 'critical')
+    .map((v) => `${v.id}: ${v.nodes.map((n) => n.target.join(' ')).join(', ')}`);
+}
+
+module.exports = { startHunt, launchBrowser, get, openBase, axeFindings };
