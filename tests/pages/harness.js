@@ -76,6 +76,32 @@ function launchBrowser() {
   });
 }
 
+// Debian's Chromium started by hand and reached over its debugging port, so that it behaves
+// as a person's browser: hidden pages are hidden and their timers slowed (the usual launch
+// keeps every page visible and unthrottled). `flags` are added to its command line.
+async function launchPlainBrowser(flags = []) {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'hunt-chromium-'));
+  const child = spawn(process.env.CHROMIUM || '/usr/bin/chromium', ['--headless', '--no-sandbox', '--no-first-run',
+    '--disable-gpu', '--disable-sync', '--disable-component-update', '--disable-background-networking',
+    '--host-resolver-rules=MAP * ~NOTFOUND , EXCLUDE 127.0.0.1', '--remote-debugging-port=0',
+    `--user-data-dir=${dir}`, ...flags, 'about:blank'], { stdio: 'ignore', detached: true });
+  const stop = () => {
+    try { process.kill(-child.pid, 'SIGKILL'); } catch (e) { /* gone */ }
+    fs.rmSync(dir, { recursive: true, force: true });
+  };
+  for (let i = 0; i < 600; i++) {
+    let port;
+    try { port = fs.readFileSync(`${dir}/DevToolsActivePort`, 'utf8').split('\n')[0]; } catch (e) { /* not yet */ }
+    if (port) {
+      const browser = await chromium.connectOverCDP(`http://127.0.0.1:${port}`, { noDefaults: true });
+      return { browser, context: browser.contexts()[0], stop };
+    }
+    await new Promise((r) => setTimeout(r, 50));
+  }
+  stop();
+  throw new Error('chromium did not start');
+}
+
 // Opens the editor page with Base started, as a window starts: the page's own script
 // starts it once it has one; until then the helper does. Every API call the page makes is
 // written down, with its parsed body, in `calls`.
@@ -105,4 +131,4 @@ async function axeFindings(page) {
     .map((v) => `${v.id}: ${v.nodes.map((n) => n.target.join(' ')).join(', ')}`);
 }
 
-module.exports = { startHunt, launchBrowser, get, openBase, axeFindings };
+module.exports = { startHunt, launchBrowser, launchPlainBrowser, get, openBase, axeFindings };
