@@ -15,7 +15,7 @@ test('save and reopen after a restart: the draft brings the same hunt back, tied
   const hunt = await startHunt();
   const browser = await launchBrowser();
   let again = null;
-  t.after(async () => { await browser.close(); if (again) again.kill(); hunt.stop(); });
+  t.after(async () => { await browser.close(); if (again) await again.stop({ keep: true }); hunt.stop(); });
   const page = await h.openEditor(browser, hunt);
   await h.loadHunt(page, h.readyHunt(3));
   await page.fill('#title', 'נשמר לפני');
@@ -30,7 +30,7 @@ test('save and reopen after a restart: the draft brings the same hunt back, tied
   await h.until(() => h.draft(hunt)?.id === id, 'the draft tied to the saved work');
   await page.close();
 
-  hunt.kill();
+  await hunt.stop({ keep: true });
   again = await startHunt({ dir: hunt.dir });
   const page2 = await h.openEditor(browser, again);
   assert.equal(await page2.inputValue('#title'), 'נשמר לפני');
@@ -338,7 +338,7 @@ test('a program that has gone away: every action says so and the form is untouch
   t.after(async () => { await browser.close(); hunt.stop(); });
   const page = await h.openEditor(browser, hunt);
   await h.loadHunt(page, h.readyHunt(3, { title: 'שלי' }), 'dddddddddddddddddddd');
-  hunt.kill();
+  await hunt.stop({ keep: true });
   await new Promise((r) => setTimeout(r, 200));
   for (const btn of ['#saveBtn', '#playBtn', '#exportBtn', '#printBtn']) {
     await page.evaluate(() => { document.getElementById('toast').hidden = true; });

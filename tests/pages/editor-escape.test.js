@@ -67,7 +67,7 @@ test('every text from a hunt is shown as text', async (t) => {
     await page.keyboard.press('Escape');
     await page.keyboard.press('Escape');
     await page.click('#playBtn');
-    assert.match(await page.textContent('#askText'), /^תחנה 2: חסר המקום שבו מחביאים\. \(ועוד 1\) לנסות בכל זאת\?$/);
+    assert.equal(await page.textContent('#askText'), 'בקוד הסודי יש 4 אותיות, ויש רק 3 תחנות. כל תחנה נותנת אות אחת. לנסות בכל זאת?');
     await page.keyboard.press('Escape');
     await page.evaluate(() => Editor.setFolder('<img src=x onerror=window.hit=15>'));
     await page.click('#itemsBtn');

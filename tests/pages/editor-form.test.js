@@ -12,7 +12,7 @@ test('first run: the terms until agreed, the sample hunt, and never again after 
   const hunt = await startHunt();
   const browser = await launchBrowser();
   let again = null;
-  t.after(async () => { await browser.close(); if (again) again.kill(); hunt.stop(); });
+  t.after(async () => { await browser.close(); if (again) await again.stop({ keep: true }); hunt.stop(); });
   const page = await browser.newPage();
   const errors = [];
   page.on('pageerror', (e) => errors.push(String(e)));
@@ -34,7 +34,7 @@ test('first run: the terms until agreed, the sample hunt, and never again after 
   await h.until(() => h.draft(hunt)?.data?.title === d.title, 'the first draft');
   await page.close();
 
-  hunt.kill();
+  await hunt.stop({ keep: true });
   again = await startHunt({ dir: hunt.dir });
   const page2 = await browser.newPage();
   page2.on('pageerror', (e) => errors.push(String(e)));
