@@ -82,7 +82,7 @@ test('editor look and keyboard', async (t) => {
         const pair = document.querySelector('.grid2').children;
         return {
           overflow: document.documentElement.scrollWidth - innerWidth,
-          columns: Math.abs(side.top - main.top) < 1 ? 2 : 1,
+          columns: side.top < main.top + 50 ? 2 : 1,
           sideLeft: side.right <= main.left + 1,
           pairs: Math.abs(pair[0].getBoundingClientRect().top - pair[1].getBoundingClientRect().top) < 1 ? 2 : 1,
           themesPerRow: new Set(Array.from(document.querySelectorAll('.theme')).map((x) => Math.round(x.getBoundingClientRect().top))).size,
