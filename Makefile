@@ -40,6 +40,7 @@ bench: deps deps-test build
 	cd tests/pages && npm ci --no-audit --no-fund --loglevel=error
 	node bench/pdf_bench.js
 	node bench/game_bench.js
+	node bench/editor_bench.js
 
 format:
 	clang-format -i $$(git ls-files 'src/*.cpp' 'src/*.h' 'tests/*.cpp' 'tests/*.h')

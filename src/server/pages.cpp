@@ -80,6 +80,21 @@ std::string gameTemplate() {
 
 Templates loaded;
 
+// The editor keeps its own style and script in files by concern; they join its template
+// here, the scripts in the order in which each relies on those before it.
+std::string editorTemplate() {
+  static constexpr std::string_view scripts[] = {"editor/sample.js",  "editor/view.js",
+                                                 "editor/form.js",    "editor/works.js",
+                                                 "editor/outputs.js", "editor/start.js"};
+  std::string js;
+  for (std::string_view name : scripts) {
+    if (!js.empty()) js += '\n';
+    js += asset(name);
+  }
+  return replaceOnce(asset("editor/editor.html"),
+                     {{"__EDITORCSS__", asset("editor/editor.css")}, {"__EDITORJS__", js}});
+}
+
 }  // namespace
 
 std::string base64(std::string_view bytes) {
@@ -138,7 +153,7 @@ std::string fillPage(std::string_view tmpl, const std::optional<std::string>& da
 
 void prepareTemplates() {
   Templates t;
-  t.editorPage = asset("editor/editor.html");
+  t.editorPage = editorTemplate();
   t.gamePage = gameTemplate();
   t.kitPage = asset("kit/kit.html");
   PagePieces& p = t.pieces;
