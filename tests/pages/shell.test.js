@@ -410,3 +410,56 @@ test('update checks and the news strip', async (t) => {
     await page.close();
   });
 });
+
+test('the frame\'s layout rules', async (t) => {
+  const hunt = await startHunt();
+  await hunt.api('/api/accept', {});
+  const browser = await launchBrowser();
+  t.after(async () => { await browser.close(); await hunt.stop(); });
+  const { page } = await openBase(browser, hunt, { viewport: { width: 390, height: 844 } });
+
+  await t.test('a long message with buttons wraps inside the window', async () => {
+    await page.evaluate(() => Base.toast('הודעה ארוכה מאוד '.repeat(12), [1, 2, 3, 4].map((n) => ({ label: 'כפתור מספר ' + n }))));
+    const box = await page.locator('#toast').boundingBox();
+    assert.ok(box.x >= 15 && box.x + box.width <= 390 - 15, JSON.stringify(box));
+  });
+
+  await t.test('a dialog taller than the window scrolls inside its box', async () => {
+    await page.evaluate(() => Base.ask('שאלה', 'שורה ארוכה של הסבר. '.repeat(200), () => {}));
+    const got = await page.evaluate(() => {
+      const dlg = document.querySelector('#askDlg .dlg');
+      return { scrolls: dlg.scrollHeight > dlg.clientHeight, fits: dlg.getBoundingClientRect().bottom <= innerHeight };
+    });
+    assert.deepEqual(got, { scrolls: true, fits: true });
+    await page.evaluate(() => Base.close('askDlg'));
+  });
+
+  await t.test('the hidden attribute wins over any class, and the signature sits bottom left', async () => {
+    const got = await page.evaluate(() => {
+      const el = document.createElement('div');
+      el.className = 'overlay toast busy news';
+      el.hidden = true;
+      document.body.appendChild(el);
+      const sig = document.querySelector('.sig').getBoundingClientRect();
+      return { display: getComputedStyle(el).display, left: sig.left, bottom: innerHeight - sig.bottom };
+    });
+    assert.deepEqual(got, { display: 'none', left: 16, bottom: 16 });
+  });
+
+  await t.test('printing leaves out the header, message strip and signature', async () => {
+    await page.evaluate(() => Base.toast('הודעה'));
+    await page.emulateMedia({ media: 'print' });
+    const got = await page.evaluate(() => ['.top', '#toast', '.sig'].map((s) => getComputedStyle(document.querySelector(s)).display));
+    assert.deepEqual(got, ['none', 'none', 'none']);
+    await page.emulateMedia({ media: 'screen' });
+  });
+
+  await t.test('with reduced motion the spinner stands still and the signature unfolds at once', async () => {
+    await page.emulateMedia({ reducedMotion: 'reduce' });
+    const got = await page.evaluate(() => ({
+      spin: getComputedStyle(document.querySelector('.spin')).animationName,
+      sig: getComputedStyle(document.querySelector('.sig span')).transitionDuration,
+    }));
+    assert.deepEqual(got, { spin: 'none', sig: '0s' });
+  });
+});
