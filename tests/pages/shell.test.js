@@ -321,14 +321,15 @@ test('update checks and the news strip', async (t) => {
   const browser = await launchBrowser();
   t.after(async () => { await browser.close(); await hunt.stop(); });
 
-  await t.test('without the site routes: the loud check fails in words, the quiet one says nothing', async () => {
+  // Without the news route, or with it and no site to reach (as in tests), the check fails.
+  await t.test('a check that fails: the loud one says so in words, the quiet one says nothing', async () => {
     const { page } = await openBase(browser, hunt);
     await page.waitForTimeout(1800);
     assert.equal(await shown(page, 'toast'), false);
     await page.evaluate(() => Base.showAbout(false));
     await page.click('#updBtn');
-    await page.waitForFunction(() => document.getElementById('updText').textContent !== 'בודקים...');
-    assert.equal(await page.textContent('#updText'), 'לא הצלחנו לבדוק עכשיו.');
+    await page.waitForFunction(() => document.getElementById('updText').textContent !== 'בודקים...', null, { timeout: 60000 });
+    assert.match(await page.textContent('#updText'), /^לא הצלחנו לבדוק עכשיו\.( אולי אין חיבור לאינטרנט\.)?$/);
     await page.close();
   });
 
