@@ -1,9 +1,12 @@
 # Two entry points for a fresh Debian machine: `make run` and `make test`. Both install
 # what is missing first (apt-get as root), then build.
 BUILD := build
-APT_BUILD := g++ cmake ninja-build pkg-config nlohmann-json3-dev libgtest-dev
+APT_BUILD := g++ cmake ninja-build pkg-config nlohmann-json3-dev zlib1g-dev libgtest-dev \
+             libcurl4-openssl-dev
 APT_RUN := xdg-utils
-APT_TEST := chromium xvfb xauth fonts-dejavu-core culmus
+APT_TEST := chromium xvfb xauth fonts-dejavu-core culmus python3 openssl \
+            unzip python3-docx libreoffice-writer-nogui poppler-utils fonts-liberation2 \
+            fonts-noto-color-emoji
 
 .PHONY: run test build deps deps-test bench clean format
 
@@ -29,10 +32,14 @@ deps-test:
 	@command -v node >/dev/null 2>&1 || tools/install_packages.sh nodejs
 	@command -v npm >/dev/null 2>&1 || tools/install_packages.sh npm
 
-bench: deps build
+bench: deps deps-test build
 	$(BUILD)/startup_bench $(BUILD)/tovrel-hunt
 	node bench/core_bench.js
 	node bench/store_bench.js
+	node bench/docx_doc.js | $(BUILD)/docx_bench
+	cd tests/pages && npm ci --no-audit --no-fund --loglevel=error
+	node bench/pdf_bench.js
+	node bench/game_bench.js
 
 format:
 	clang-format -i $$(git ls-files 'src/*.cpp' 'src/*.h' 'tests/*.cpp' 'tests/*.h')

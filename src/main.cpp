@@ -1,5 +1,5 @@
 // Entry point: prepare the page templates, then start up and serve until the end.
-#include "host/startup.h"
+#include "app/startup.h"
 #include "server/pages.h"
 
 int main() {

@@ -6,6 +6,9 @@
 #pragma once
 
 #include <string>
+#include <vector>
+
+#include "host/disk.h"
 
 namespace hunt {
 
@@ -16,6 +19,11 @@ std::string outputDir();     // the program's folder under Documents; created wh
 
 // The program's browser, or "" when none is found.
 std::string edgePath();
+
+// Switches that every start of that browser needs on this platform, after its own: as root
+// on Linux, Chromium runs only with its sandbox off (and --test-type hides the warning that
+// this brings). Empty elsewhere.
+std::vector<std::string> browserPlatformArgs();
 
 // Opens the address in a program window of about that size; true when one was started.
 // With fallback set, the default browser opens the address when no window can be started.
@@ -31,8 +39,5 @@ void messageBox(const std::string& text);
 // Tells a person who started the program from a terminal where it serves, so it can be
 // opened by hand where no window can be shown. Silent otherwise.
 void announce(const std::string& address);
-
-// Joins two path pieces with the platform's separator.
-std::string joinPath(const std::string& a, const std::string& b);
 
 }  // namespace hunt

@@ -4,23 +4,21 @@
 //
 // Test seams, read from the environment: HUNT_BROWSER (the browser to start instead of the
 // search) and HUNT_OPENER (the command used instead of xdg-open and the file manager call).
-#include <fcntl.h>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "host/app_info.h"
 #include "host/desktop.h"
-
-extern char** environ;
+#include "host/runner.h"
 
 namespace hunt {
 namespace {
@@ -70,43 +68,11 @@ std::string xdgDir(const char* var, const char* homeRelative) {
   return joinPath(base, std::string(appInfo.ID));
 }
 
-// Starts a process without a shell, in a session of its own, and returns once it has
-// started (exec failures are reported by posix_spawn). A small thread waits for it in the
-// background so that it never lingers as a zombie; the caller never waits.
-pid_t spawnProcess(const std::vector<std::string>& args) {
-  if (args.empty() || args[0].empty()) return -1;
-  std::vector<char*> argv;
-  for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  posix_spawnattr_t attr;
-  posix_spawnattr_init(&attr);
-  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSID);
-  // The started program's chatter (a browser logs plenty) stays out of the terminal that
-  // shows this program's one address line.
-  posix_spawn_file_actions_t files;
-  posix_spawn_file_actions_init(&files);
-  for (int fd : {0, 1, 2})
-    posix_spawn_file_actions_addopen(&files, fd, "/dev/null", fd == 0 ? O_RDONLY : O_WRONLY, 0);
-  pid_t pid = -1;
-  int rc = ::posix_spawnp(&pid, argv[0], &files, &attr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&files);
-  posix_spawnattr_destroy(&attr);
-  return rc == 0 ? pid : -1;
-}
-
-bool spawnDetached(const std::vector<std::string>& args) {
-  pid_t pid = spawnProcess(args);
-  if (pid < 0) return false;
-  std::thread([pid] { ::waitpid(pid, nullptr, 0); }).detach();
-  return true;
-}
-
 // Runs a process to its end; true when it exited with status 0.
-bool runToEnd(const std::vector<std::string>& args) {
-  pid_t pid = spawnProcess(args);
-  int status = 0;
-  return pid > 0 && ::waitpid(pid, &status, 0) == pid && WIFEXITED(status) &&
-         WEXITSTATUS(status) == 0;
+bool runToEnd(const std::vector<std::string>& args,
+              std::optional<std::chrono::milliseconds> deadline = std::nullopt) {
+  RunResult r = runProcess(args, deadline);
+  return r.started && !r.timedOut && r.exitCode == 0;
 }
 
 // The command that opens addresses, files and folders.
@@ -138,11 +104,6 @@ bool runningAsRoot() {
 
 }  // namespace
 
-std::string joinPath(const std::string& a, const std::string& b) {
-  if (a.empty()) return b;
-  return a.back() == '/' ? a + b : a + "/" + b;
-}
-
 std::string configDir() {
   return xdgDir("XDG_CONFIG_HOME", ".config");
 }
@@ -161,12 +122,8 @@ std::string documentsDir() {
 
 std::string outputDir() {
   std::string dir = joinPath(documentsDir(), std::string(appInfo.Folder));
-  // Create every missing parent; a failure is left for the write that follows to report.
-  for (std::size_t i = 1; i <= dir.size(); ++i) {
-    if (i != dir.size() && dir[i] != '/') continue;
-    std::string part = dir.substr(0, i);
-    if (::mkdir(part.c_str(), 0755) == 0) ::chmod(part.c_str(), 0755);  // whatever the umask
-  }
+  // A failure is left for the write that follows to report.
+  makeDirs(dir);
   return dir;
 }
 
@@ -178,6 +135,13 @@ std::string edgePath() {
     std::string p = findOnPath(name);
     if (!p.empty()) return p;
   }
+  return {};
+}
+
+std::vector<std::string> browserPlatformArgs() {
+  // Chromium refuses to start as root without its sandbox switched off; --test-type hides
+  // the warning bar that this switch would bring.
+  if (runningAsRoot()) return {"--no-sandbox", "--test-type"};
   return {};
 }
 
@@ -193,44 +157,39 @@ bool openApp(const std::string& address, int width, int height, bool fallback) {
         "--disable-features=Translate",
         "--autoplay-policy=no-user-gesture-required",
         "--window-size=" + std::to_string(width) + "," + std::to_string(height)};
-    // Chromium refuses to start as root without its sandbox switched off; --test-type
-    // hides the warning bar that this switch would bring.
-    if (runningAsRoot()) {
-      args.push_back("--no-sandbox");
-      args.push_back("--test-type");
-    }
-    if (spawnDetached(args)) return true;
+    for (auto& a : browserPlatformArgs()) args.push_back(std::move(a));
+    if (startDetached(args)) return true;
   }
   if (fallback) openBrowser(address);
   return false;
 }
 
 void openBrowser(const std::string& address) {
-  spawnDetached({opener(), address});
+  startDetached({opener(), address});
 }
 
 void openFile(const std::string& path) {
-  spawnDetached({opener(), path});
+  startDetached({opener(), path});
 }
 
 void selectInFolder(const std::string& path) {
   std::string forced = env("HUNT_OPENER");
   if (!forced.empty()) {
-    spawnDetached({forced, "--select", path});
+    startDetached({forced, "--select", path});
     return;
   }
   // The freedesktop file manager interface shows the file selected where the desktop
   // offers it; elsewhere the folder itself is opened. The call is awaited on a thread of
   // its own, so the caller still returns at once.
-  std::size_t slash = path.rfind('/');
-  std::string folder = slash == std::string::npos ? std::string(".") : path.substr(0, slash);
+  std::string folder = parentDir(path);
   std::string gdbus = findOnPath("gdbus");
   std::thread([gdbus, path, folder] {
     if (gdbus.empty() ||
-        !runToEnd({gdbus, "call", "--session", "--timeout", "5", "--dest",
-                   "org.freedesktop.FileManager1", "--object-path", "/org/freedesktop/FileManager1",
-                   "--method", "org.freedesktop.FileManager1.ShowItems", "['file://" + path + "']",
-                   ""}))
+        !runToEnd(
+            {gdbus, "call", "--session", "--timeout", "5", "--dest", "org.freedesktop.FileManager1",
+             "--object-path", "/org/freedesktop/FileManager1", "--method",
+             "org.freedesktop.FileManager1.ShowItems", "['file://" + path + "']", ""},
+            std::chrono::seconds(10)))
       openFile(folder);
   }).detach();
 }

@@ -1,8 +1,10 @@
 // The whole HTTP face of the program: the Host guard around a table of exact paths, and the
-// API envelope (token, method, body cap, JSON answer) around every /api/ route.
+// API envelope (token, method, body cap, JSON answer) around every /api/ route. The table
+// itself is bound by the application; this layer only applies the guard and the envelope.
 #pragma once
 
 #include <functional>
+#include <map>
 #include <string>
 #include <string_view>
 
@@ -12,8 +14,20 @@
 
 namespace hunt {
 
-// Builds the router; assembles the editor page once. quit ends the process.
-HttpHandler makeRouter(std::function<void()> quit);
+// A page route writes its own answer; it stands behind the Host guard only.
+using PageHandler = std::function<void(Request&, Response&)>;
+
+// One path's handler: a page, or an API handler behind the guard and the envelope.
+struct Route {
+  PageHandler page;
+  ApiHandler api;
+};
+
+// Exact paths to their routes. "/" also answers every path the table does not hold.
+using RouteTable = std::map<std::string, Route, std::less<>>;
+
+// Builds the router over the table.
+HttpHandler makeRouter(RouteTable table);
 
 // Writes a page: 200, HTML, never cached, never framed.
 void writeHTML(Response& res, std::string page);

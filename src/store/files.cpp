@@ -1,135 +1,32 @@
 // File helpers: whole-file replacement, new files for the person, file names from titles,
-// numbered free paths and RFC 3339 times. The operations that touch the file system
-// directly (makeDirs, writeFileSafe, createFile) use POSIX calls and are kept apart here, so
-// that a Windows form can take their place behind the same header.
+// numbered free paths and RFC 3339 times, all built on the platform's file primitives.
 #include "store/files.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
+#include <cstdio>
 #include <cstring>
-#include <ctime>
-#include <filesystem>
-#include <system_error>
 #include <vector>
 
-#include "host/desktop.h"
+#include "host/disk.h"
 #include "host/process.h"
 
 namespace hunt {
-namespace {
-
-std::string sysError(const char* op, const std::string& path, int err) {
-  return std::string(op) + " " + path + ": " + std::generic_category().message(err);
-}
-
-std::string parentOf(const std::string& path) {
-  std::size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? std::string("/") : path.substr(0, slash);
-}
-
-// Writes all bytes, resuming after interruptions and short writes; errno on failure.
-bool writeAll(int fd, std::string_view bytes) {
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    done += static_cast<std::size_t>(n);
-  }
-  return true;
-}
-
-// Flushes a folder's entries, so that a rename in it survives a power cut. Best effort: a
-// file system that cannot do it loses nothing that a crash of this process could.
-void syncDir(const std::string& dir) {
-  int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  ::fsync(fd);
-  ::close(fd);
-}
-
-}  // namespace
-
-// --- Operations on the file system (POSIX form) ---
-
-FileError makeDirs(const std::string& dir) {
-  if (dir.empty()) return std::nullopt;
-  for (std::size_t i = 1; i <= dir.size(); ++i) {
-    if (i < dir.size() && dir[i] != '/') continue;
-    std::string part = dir.substr(0, i);
-    if (::mkdir(part.c_str(), 0755) == 0) {
-      ::chmod(part.c_str(), 0755);  // the mode must not depend on the umask
-    } else if (errno != EEXIST) {
-      return sysError("mkdir", part, errno);
-    }
-  }
-  struct stat st;
-  if (::stat(dir.c_str(), &st) != 0) return sysError("stat", dir, errno);
-  if (!S_ISDIR(st.st_mode)) return sysError("mkdir", dir, ENOTDIR);
-  return std::nullopt;
-}
 
 FileError writeFileSafe(const std::string& path, std::string_view bytes) {
-  std::string dir = parentOf(path);
+  std::string dir = parentDir(path);
   if (FileError e = makeDirs(dir)) return e;
   // A name of its own per write: two writers of one path never write into the same file.
   std::string tmp = path + ".tmp-" + randomHex(8);
-  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-  if (fd < 0) return sysError("open", tmp, errno);
-  FileError err;
-  if (::fchmod(fd, 0644) != 0)
-    err = sysError("chmod", tmp, errno);
-  else if (!writeAll(fd, bytes))
-    err = sysError("write", tmp, errno);
-  else if (::fsync(fd) != 0)
-    err = sysError("sync", tmp, errno);
-  if (::close(fd) != 0 && !err) err = sysError("close", tmp, errno);
-  if (!err && ::rename(tmp.c_str(), path.c_str()) != 0) err = sysError("rename", tmp, errno);
-  if (err) {
-    ::unlink(tmp.c_str());
-    return err;
+  std::string err;
+  if (createNewFile(tmp, bytes, true, &err) != CreateStatus::ok) return err;
+  if (FileError e = replaceFile(tmp, path)) {
+    removeFile(tmp);
+    return e;
   }
-  syncDir(dir);
   return std::nullopt;
 }
 
 CreateStatus createFile(const std::string& path, std::string_view bytes) {
-  // O_EXCL also refuses a dangling link, so the write can never land outside the folder.
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-  if (fd < 0) return errno == EEXIST ? CreateStatus::exists : CreateStatus::failed;
-  bool ok = ::fchmod(fd, 0644) == 0 && writeAll(fd, bytes);
-  if (::close(fd) != 0) ok = false;
-  if (ok) return CreateStatus::ok;
-  ::unlink(path.c_str());
-  return CreateStatus::failed;
-}
-
-bool readFile(const std::string& path, std::string& out) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) return false;
-  struct stat st;
-  bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-  out.clear();
-  if (ok) out.reserve(static_cast<std::size_t>(st.st_size));
-  char buf[65536];
-  while (ok) {
-    ssize_t n = ::read(fd, buf, sizeof buf);
-    if (n == 0) break;
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      ok = false;
-      break;
-    }
-    out.append(buf, static_cast<std::size_t>(n));
-  }
-  ::close(fd);
-  return ok;
+  return createNewFile(path, bytes, false);
 }
 
 // --- Names ---
@@ -224,12 +121,18 @@ std::string safeName(std::string_view name, std::string_view fallback) {
 
 std::optional<std::string> freePath(const std::string& folder, const std::string& base,
                                     const std::string& ext, int bound) {
-  namespace fs = std::filesystem;
+  return freePath(folder, base, ext, nullptr, bound);
+}
+
+std::optional<std::string> freePath(const std::string& folder, const std::string& base,
+                                    const std::string& ext,
+                                    const std::function<bool(const std::string&)>& taken,
+                                    int bound) {
   for (int n = 1; n <= bound; ++n) {
     std::string name = n == 1 ? base + ext : base + " (" + std::to_string(n) + ")" + ext;
     std::string candidate = joinPath(folder, name);
-    std::error_code ec;
-    if (fs::symlink_status(candidate, ec).type() == fs::file_type::not_found) return candidate;
+    if (taken && taken(candidate)) continue;
+    if (pathFree(candidate)) return candidate;
   }
   return std::nullopt;
 }
@@ -280,10 +183,7 @@ std::string rfc3339(std::int64_t seconds, std::int64_t nanos, int offsetSeconds)
 }
 
 std::string localRFC3339(std::int64_t seconds, std::int64_t nanos) {
-  std::time_t t = static_cast<std::time_t>(seconds);
-  std::tm tm{};
-  if (!::localtime_r(&t, &tm)) return rfc3339(seconds, nanos, 0);
-  return rfc3339(seconds, nanos, static_cast<int>(tm.tm_gmtoff));
+  return rfc3339(seconds, nanos, utcOffsetAt(seconds));
 }
 
 }  // namespace hunt

@@ -8,17 +8,14 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "host/disk.h"
+
 namespace hunt {
-
-// A failure's text, or nothing on success.
-using FileError = std::optional<std::string>;
-
-// Creates the folder with every missing parent; folders made here get mode 0755.
-FileError makeDirs(const std::string& dir);
 
 // Replaces the file at path whole. The bytes go to a temporary file of a name of its own
 // beside the target (so two writers of one path never share it), are flushed to disk, and
@@ -26,13 +23,6 @@ FileError makeDirs(const std::string& dir);
 // one, never a part; an interrupted write leaves the old file whole. The temporary file is
 // removed when any step fails. The folder is created when missing; the file gets 0644.
 FileError writeFileSafe(const std::string& path, std::string_view bytes);
-
-// Reads a whole regular file; false when it cannot be opened or read, or is not a regular
-// file (a folder or a pipe of that name is never waited on).
-bool readFile(const std::string& path, std::string& out);
-
-// Why createFile failed: the name was taken meanwhile, or anything else.
-enum class CreateStatus { ok, exists, failed };
 
 // Writes a new file for the person (mode 0644), refusing to replace anything that exists at
 // path (also a link). A file that cannot be written whole is removed again.
@@ -53,6 +43,13 @@ inline constexpr int kFreePathBound = 10000;
 // candidates, so an unreadable folder cannot make the search endless.
 std::optional<std::string> freePath(const std::string& folder, const std::string& base,
                                     const std::string& ext, int bound = kFreePathBound);
+
+// The same, also passing over candidates that `taken` reports: names another task of this
+// process has claimed for a file it has not written yet.
+std::optional<std::string> freePath(const std::string& folder, const std::string& base,
+                                    const std::string& ext,
+                                    const std::function<bool(const std::string&)>& taken,
+                                    int bound = kFreePathBound);
 
 // RFC 3339 date and time with the given offset from UTC in seconds ("Z" when it is 0) and
 // up to nine fraction digits, trailing zeros dropped (no fraction at all when it is 0).

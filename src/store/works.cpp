@@ -5,12 +5,10 @@
 #include "store/works.h"
 
 #include <algorithm>
-#include <chrono>
-#include <cstring>
-#include <filesystem>
 #include <regex>
 
 #include "host/desktop.h"
+#include "host/disk.h"
 #include "host/process.h"
 #include "server/jobs.h"
 #include "server/json.h"
@@ -34,20 +32,11 @@ std::string workPath(const std::string& id) {
   return joinPath(savedDir(), id + ".json");
 }
 
-SavedItem itemFor(const std::filesystem::directory_entry& entry, std::string name) {
+SavedItem itemFor(const FolderEntry& entry) {
   SavedItem item;
-  item.id = name.substr(0, name.size() - 5);
-  std::error_code ec;
-  auto written = entry.last_write_time(ec);
-  if (ec) {
-    item.sortSeconds = kZeroTime;
-  } else {
-    auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(
-                  std::chrono::file_clock::to_sys(written).time_since_epoch())
-                  .count();
-    item.sortSeconds = ns >= 0 ? ns / 1000000000 : (ns - 999999999) / 1000000000;
-    item.sortNanos = ns - item.sortSeconds * 1000000000;
-  }
+  item.id = entry.name.substr(0, entry.name.size() - 5);
+  item.sortSeconds = entry.timeKnown ? entry.seconds : kZeroTime;
+  item.sortNanos = entry.timeKnown ? entry.nanos : 0;
   item.updated = localRFC3339(item.sortSeconds, item.sortNanos);
   return item;
 }
@@ -71,17 +60,12 @@ void readTitles(std::string_view text, std::string& title, std::string& summary)
 }
 
 std::vector<SavedItem> listSavedIn(const std::string& dir) {
-  namespace fs = std::filesystem;
   std::vector<SavedItem> items;
-  std::error_code ec;
-  fs::directory_iterator it(dir, ec);
-  if (ec) return items;
   std::string text;
-  for (const fs::directory_entry& entry : it) {
-    std::string name = entry.path().filename().string();
-    if (name.size() < 5 || !name.ends_with(".json")) continue;
-    if (!readFile(entry.path().string(), text)) continue;
-    SavedItem item = itemFor(entry, std::move(name));
+  for (const FolderEntry& entry : listFolder(dir)) {
+    if (entry.name.size() < 5 || !entry.name.ends_with(".json")) continue;
+    if (!readFile(joinPath(dir, entry.name), text)) continue;
+    SavedItem item = itemFor(entry);
     readTitles(text, item.title, item.summary);
     items.push_back(std::move(item));
   }
@@ -148,8 +132,7 @@ ApiResult apiLoad(Request& req) {
 ApiResult apiDelete(Request& req) {
   std::optional<std::string> id;
   if (!readBody(req, {{"id", &id}}) || !validID(id)) return errorResult(kNotFound);
-  std::error_code ec;
-  std::filesystem::remove(workPath(*id), ec);  // a file that is already gone is no error
+  removeFile(workPath(*id));  // a file that is already gone is no error
   return valueResult(savedJSON(listSaved()));
 }
 

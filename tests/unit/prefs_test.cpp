@@ -1,5 +1,5 @@
 // prefs.json: its exact file form, and how a file of any content is read.
-#include "server/prefs.h"
+#include "store/prefs.h"
 
 #include <gtest/gtest.h>
 

@@ -1,18 +1,20 @@
 // The start-up sequence. The fixed port makes the editor's address stable (windows of an
 // old copy keep working after a newer copy takes over); a copy of the same version is
 // never doubled, only given a new window.
-#include "host/startup.h"
+#include "app/startup.h"
 
 #include <chrono>
 #include <cstdlib>
 #include <string>
 #include <thread>
 
+#include "app/routes.h"
 #include "host/app_info.h"
 #include "host/desktop.h"
 #include "host/net.h"
 #include "host/probe.h"
 #include "host/process.h"
+#include "server/http_server.h"
 #include "server/router.h"
 
 namespace hunt {
@@ -76,7 +78,7 @@ void run() {
     std::this_thread::sleep_for(kFirstWindowDelay);
     openApp(address, 1400, 900, true);
   }).detach();
-  HttpHandler router = makeRouter(quit);
+  HttpHandler router = makeRouter(routeTable(quit));
   std::thread(watchWindows).detach();
   announce(address);
   serveHttp(listener, std::move(router));

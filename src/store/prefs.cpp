@@ -1,6 +1,6 @@
 // prefs.json and the routes that read and change it. The draft and the saved works that
 // /api/state also hands out are read without prefsMu: their writers replace them whole.
-#include "server/prefs.h"
+#include "store/prefs.h"
 
 #include <nlohmann/json.hpp>
 

@@ -1,0 +1,65 @@
+// The small routes. /alive and /gosite carry no token, since the game window has none.
+#include "server/basic_routes.h"
+
+#include <chrono>
+#include <thread>
+#include <utility>
+
+#include "host/app_info.h"
+#include "host/desktop.h"
+#include "server/pages.h"
+
+namespace hunt {
+
+PageHandler editorPage() {
+  std::string editor = fillPage(templates().editorPage, std::nullopt, std::nullopt);
+  return [editor = std::move(editor)](Request& req, Response& res) {
+    if (req.path != "/") return writeText(res, 404, "404 page not found");
+    writeHTML(res, editor);
+  };
+}
+
+void pageAlive(Request&, Response& res) {
+  res.status = 204;
+}
+
+// A page of another site could call /gosite to open tabs at will; browsers mark such
+// requests in Sec-Fetch-Site.
+void pageGoSite(Request& req, Response& res) {
+  if (req.hasHeader("Sec-Fetch-Site")) {
+    std::string site = req.header("Sec-Fetch-Site");
+    if (site != "same-origin" && site != "none") return writeText(res, 403, "forbidden");
+  }
+  openBrowser(siteHome());
+  res.status = 204;
+}
+
+ApiResult apiPing(Request&) {
+  return okResult();
+}
+
+ApiResult apiLink(Request& req) {
+  std::optional<std::string> url;
+  if (!readBody(req, {{"url", &url}})) return errorResult(kBadBody);
+  std::string u = url.value_or("");
+  if (!u.starts_with("https://")) return errorResult("קישור לא תקין");
+  openBrowser(u);
+  return okResult();
+}
+
+ApiResult apiFolder(Request&) {
+  openFile(outputDir());
+  return okResult();
+}
+
+ApiHandler quitRoute(std::function<void()> quit) {
+  return [quit = std::move(quit)](Request&) {
+    std::thread([quit] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      quit();
+    }).detach();
+    return okResult();
+  };
+}
+
+}  // namespace hunt

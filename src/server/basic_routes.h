@@ -1,0 +1,34 @@
+// The small routes that belong to no other concern: the editor page, the keep-alive and
+// site routes that need no token, and the API routes ping, link, folder and quit.
+#pragma once
+
+#include <functional>
+
+#include "server/api.h"
+#include "server/http.h"
+#include "server/router.h"
+
+namespace hunt {
+
+// "/": the editor page, assembled once when this is called; any other path the table does
+// not hold answers 404.
+PageHandler editorPage();
+
+// /alive: 204 with no body; reaching the router already counted as contact.
+void pageAlive(Request& req, Response& res);
+
+// /gosite: opens the maker's site in the person's browser; 204. Refused to other sites.
+void pageGoSite(Request& req, Response& res);
+
+ApiResult apiPing(Request& req);
+
+// /api/link: opens an https address in the person's browser.
+ApiResult apiLink(Request& req);
+
+// /api/folder: opens the output folder.
+ApiResult apiFolder(Request& req);
+
+// /api/quit: answers, then calls quit 300 ms later from a task of its own.
+ApiHandler quitRoute(std::function<void()> quit);
+
+}  // namespace hunt
