@@ -242,8 +242,10 @@ test('dialogs, messages and links', async (t) => {
     await page.click('#siteBtn');
     await page.keyboard.press('Escape');
     await page.waitForFunction(() => performance.getEntriesByType('resource').filter((e) => e.name.endsWith('/api/link')).length >= 3);
-    const links = calls.slice(before).filter((c) => c.path === '/api/link').map((c) => c.body.url);
-    assert.deepEqual(links, ['https://example.org/a?b=1', 'https://tovrel.example/', 'https://tovrel.example/']);
+    const site = new URL(await page.getAttribute('.sig a', 'href')).href;
+    const links = calls.slice(before).filter((c) => c.path === '/api/link').map((c) => new URL(c.body.url).href);
+    assert.deepEqual(links, ['https://example.org/a?b=1', site, site]);
+    assert.match(site, /^https:\/\/[^_]+\/$/, 'the site address is filled in');
     assert.equal(new URL(page.url()).pathname, '/');
     await page.click('#hash');
     assert.equal(new URL(page.url()).hash, '#here');
