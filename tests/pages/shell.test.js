@@ -242,8 +242,10 @@ test('dialogs, messages and links', async (t) => {
     await page.click('#siteBtn');
     await page.keyboard.press('Escape');
     await page.waitForFunction(() => performance.getEntriesByType('resource').filter((e) => e.name.endsWith('/api/link')).length >= 3);
-    const links = calls.slice(before).filter((c) => c.path === '/api/link').map((c) => c.body.url);
-    assert.deepEqual(links, ['https://example.org/a?b=1', 'https://tovrel.example/', 'https://tovrel.example/']);
+    const site = new URL(await page.getAttribute('.sig a', 'href')).href;
+    const links = calls.slice(before).filter((c) => c.path === '/api/link').map((c) => new URL(c.body.url).href);
+    assert.deepEqual(links, ['https://example.org/a?b=1', site, site]);
+    assert.match(site, /^https:\/\/[^_]+\/$/, 'the site address is filled in');
     assert.equal(new URL(page.url()).pathname, '/');
     await page.click('#hash');
     assert.equal(new URL(page.url()).hash, '#here');
@@ -321,14 +323,15 @@ test('update checks and the news strip', async (t) => {
   const browser = await launchBrowser();
   t.after(async () => { await browser.close(); await hunt.stop(); });
 
-  await t.test('without the site routes: the loud check fails in words, the quiet one says nothing', async () => {
+  // Without the news route, or with it and no site to reach (as in tests), the check fails.
+  await t.test('a check that fails: the loud one says so in words, the quiet one says nothing', async () => {
     const { page } = await openBase(browser, hunt);
     await page.waitForTimeout(1800);
     assert.equal(await shown(page, 'toast'), false);
     await page.evaluate(() => Base.showAbout(false));
     await page.click('#updBtn');
-    await page.waitForFunction(() => document.getElementById('updText').textContent !== 'בודקים...');
-    assert.equal(await page.textContent('#updText'), 'לא הצלחנו לבדוק עכשיו.');
+    await page.waitForFunction(() => document.getElementById('updText').textContent !== 'בודקים...', null, { timeout: 60000 });
+    assert.match(await page.textContent('#updText'), /^לא הצלחנו לבדוק עכשיו\.( אולי אין חיבור לאינטרנט\.)?$/);
     await page.close();
   });
 
@@ -408,5 +411,58 @@ test('update checks and the news strip', async (t) => {
       assert.deepEqual(got, { text: words, buttons }, words);
     }
     await page.close();
+  });
+});
+
+test('the frame\'s layout rules', async (t) => {
+  const hunt = await startHunt();
+  await hunt.api('/api/accept', {});
+  const browser = await launchBrowser();
+  t.after(async () => { await browser.close(); await hunt.stop(); });
+  const { page } = await openBase(browser, hunt, { viewport: { width: 390, height: 844 } });
+
+  await t.test('a long message with buttons wraps inside the window', async () => {
+    await page.evaluate(() => Base.toast('הודעה ארוכה מאוד '.repeat(12), [1, 2, 3, 4].map((n) => ({ label: 'כפתור מספר ' + n }))));
+    const box = await page.locator('#toast').boundingBox();
+    assert.ok(box.x >= 15 && box.x + box.width <= 390 - 15, JSON.stringify(box));
+  });
+
+  await t.test('a dialog taller than the window scrolls inside its box', async () => {
+    await page.evaluate(() => Base.ask('שאלה', 'שורה ארוכה של הסבר. '.repeat(200), () => {}));
+    const got = await page.evaluate(() => {
+      const dlg = document.querySelector('#askDlg .dlg');
+      return { scrolls: dlg.scrollHeight > dlg.clientHeight, fits: dlg.getBoundingClientRect().bottom <= innerHeight };
+    });
+    assert.deepEqual(got, { scrolls: true, fits: true });
+    await page.evaluate(() => Base.close('askDlg'));
+  });
+
+  await t.test('the hidden attribute wins over any class, and the signature sits bottom left', async () => {
+    const got = await page.evaluate(() => {
+      const el = document.createElement('div');
+      el.className = 'overlay toast busy news';
+      el.hidden = true;
+      document.body.appendChild(el);
+      const sig = document.querySelector('.sig').getBoundingClientRect();
+      return { display: getComputedStyle(el).display, left: sig.left, bottom: innerHeight - sig.bottom };
+    });
+    assert.deepEqual(got, { display: 'none', left: 16, bottom: 16 });
+  });
+
+  await t.test('printing leaves out the header, message strip and signature', async () => {
+    await page.evaluate(() => Base.toast('הודעה'));
+    await page.emulateMedia({ media: 'print' });
+    const got = await page.evaluate(() => ['.top', '#toast', '.sig'].map((s) => getComputedStyle(document.querySelector(s)).display));
+    assert.deepEqual(got, ['none', 'none', 'none']);
+    await page.emulateMedia({ media: 'screen' });
+  });
+
+  await t.test('with reduced motion the spinner stands still and the signature unfolds at once', async () => {
+    await page.emulateMedia({ reducedMotion: 'reduce' });
+    const got = await page.evaluate(() => ({
+      spin: getComputedStyle(document.querySelector('.spin')).animationName,
+      sig: getComputedStyle(document.querySelector('.sig span')).transitionDuration,
+    }));
+    assert.deepEqual(got, { spin: 'none', sig: '0s' });
   });
 });
