@@ -1,14 +1,19 @@
 # Two entry points for a fresh Debian machine: `make run` and `make test`. Both install
 # what is missing first (apt-get as root), then build.
 BUILD := build
+# The sanitizer build: clang with the address and undefined-behaviour sanitizers, and the
+# fuzz targets. `make san-test` runs the unit and server tests in it and replays the seed
+# corpus of each fuzz target.
+SAN_BUILD := build-san
+FUZZ_SECONDS ?= 60
 APT_BUILD := g++ cmake ninja-build pkg-config nlohmann-json3-dev zlib1g-dev libgtest-dev \
-             libcurl4-openssl-dev
+             libcurl4-openssl-dev libboost1.81-dev
 APT_RUN := xdg-utils
 APT_TEST := chromium xvfb xauth fonts-dejavu-core culmus python3 openssl \
             unzip python3-docx libreoffice-writer-nogui poppler-utils fonts-liberation2 \
-            fonts-noto-color-emoji
+            fonts-noto-color-emoji clang libclang-rt-14-dev
 
-.PHONY: run test build deps deps-test bench clean format
+.PHONY: run test build san san-test fuzz deps deps-test bench clean format
 
 run: deps build
 	@tools/ensure_browser.sh
@@ -23,6 +28,18 @@ test: deps deps-test build
 build:
 	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release
 	cmake --build $(BUILD)
+
+san:
+	cmake -S . -B $(SAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DCMAKE_CXX_COMPILER=clang++ -DHUNT_FUZZ=ON
+	cmake --build $(SAN_BUILD)
+
+san-test: deps deps-test san
+	cd $(SAN_BUILD) && ctest --output-on-failure -j2 --timeout 600
+
+# Runs each fuzz target for FUZZ_SECONDS from the seed corpus in fuzz/corpus.
+fuzz: deps deps-test san
+	tools/fuzz.sh $(SAN_BUILD) $(FUZZ_SECONDS)
 
 deps:
 	@tools/install_packages.sh $(APT_BUILD) $(APT_RUN)
@@ -46,4 +63,4 @@ format:
 	clang-format -i $$(git ls-files 'src/*.cpp' 'src/*.h' 'tests/*.cpp' 'tests/*.h')
 
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(SAN_BUILD)

@@ -1,5 +1,6 @@
 // The route table, one line a route. Page routes stand behind the Host guard only; API
-// routes also behind the envelope (token, method, body cap, JSON answer).
+// routes also behind the envelope (token, method, body cap, JSON answer). The two routes
+// without a token refuse requests made by pages of other sites.
 #include "app/routes.h"
 
 #include <utility>
@@ -21,7 +22,9 @@ RouteTable routeTable(std::function<void()> quit) {
   t["/play"].page = pagePlay;
   t["/kit"].page = pageKit;
   t["/gosite"].page = pageGoSite;
+  t["/gosite"].ownPagesOnly = true;  // a page of another site may not open tabs
   t["/alive"].page = pageAlive;
+  t["/alive"].ownPagesOnly = true;  // nor keep the program alive, nor learn that it runs
   t["/api/ping"].api = apiPing;
   t["/api/state"].api = apiState;
   t["/api/accept"].api = apiAccept;

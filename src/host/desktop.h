@@ -33,6 +33,10 @@ void openBrowser(const std::string& address);
 void openFile(const std::string& path);
 void selectInFolder(const std::string& path);
 
+// The file: address of an absolute path, every byte but letters, digits and -._~/ written
+// as %XX, so a name with #, %, ? or a quote still names its own file.
+std::string fileURL(const std::string& path);
+
 // A modal box with the text and the program's title; returns when it is closed.
 void messageBox(const std::string& text);
 

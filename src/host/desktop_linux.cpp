@@ -172,6 +172,23 @@ void openFile(const std::string& path) {
   startDetached({opener(), path});
 }
 
+std::string fileURL(const std::string& path) {
+  static const char hex[] = "0123456789ABCDEF";
+  std::string out = "file://";
+  for (unsigned char c : path) {
+    bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                 std::string_view("/-._~").find(static_cast<char>(c)) != std::string_view::npos;
+    if (plain) {
+      out += static_cast<char>(c);
+    } else {
+      out += '%';
+      out += hex[c >> 4];
+      out += hex[c & 15];
+    }
+  }
+  return out;
+}
+
 void selectInFolder(const std::string& path) {
   std::string forced = env("HUNT_OPENER");
   if (!forced.empty()) {
@@ -188,7 +205,7 @@ void selectInFolder(const std::string& path) {
         !runToEnd(
             {gdbus, "call", "--session", "--timeout", "5", "--dest", "org.freedesktop.FileManager1",
              "--object-path", "/org/freedesktop/FileManager1", "--method",
-             "org.freedesktop.FileManager1.ShowItems", "['file://" + path + "']", ""},
+             "org.freedesktop.FileManager1.ShowItems", "['" + fileURL(path) + "']", ""},
             std::chrono::seconds(10)))
       openFile(folder);
   }).detach();
