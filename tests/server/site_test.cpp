@@ -227,9 +227,10 @@ TEST(SiteServer, HostileDocumentsFailAloneAndNeverHurtTheAnswer) {
       {"a member of the wrong type", false, {{"body", R"({"version":1.2})"}}, false},
       {"deeply nested brackets, unclosed", false, {{"body", deepList}}, false},
       {"deeply nested brackets, unclosed, in the announcements", true, {{"body", deepList}}, false},
-      {"deep nesting in a member nobody reads", false, {{"body", deepValid}}, true},
+      // Nesting far beyond any real document spoils the whole document, read or not.
+      {"deep nesting in a member nobody reads", false, {{"body", deepValid}}, false},
       {"deep nesting where a text belongs", true, {{"body", deepTitle}}, false},
-      {"deep nesting as an id", true, {{"body", deepId}}, true},
+      {"deep nesting as an id", true, {{"body", deepId}}, false},
       {"no answer at all: empty body", false, {{"body", ""}}, false},
   };
   for (const auto& c : cases) {
