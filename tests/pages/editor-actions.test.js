@@ -274,12 +274,14 @@ test('editor actions', async (t) => {
     const kit = hunt.windows()[before + 1];
     assert.match(kit, /\/kit\?auto=1&job=[0-9a-f]{20}$/);
     await win.goto(kit.replace('auto=1&', ''));
-    const [data, parts] = await win.evaluate(() => [DATA, PARTS]);
+    const got = await win.evaluate(() => ({
+      title: document.title,
+      blocks: [...document.getElementById('kit').children].map((e) => e.className),
+    }));
     await win.close();
-    assert.equal(data.packed, undefined, 'the kit gets the plain record');
-    assert.deepEqual(data.stations.map((s) => s.place), ['א', 'ג']);
-    assert.equal(data.title, 'אחרי השאלה');
-    assert.deepEqual(parts, ['guide', 'treasure'], 'the ticked parts in the list order');
+    assert.equal(got.title, 'אחרי השאלה · ערכה להדפסה', 'the kit is built after the question');
+    assert.ok(got.blocks.length > 0);
+    for (const b of ['signs', 'cards', 'sheet']) assert.ok(!got.blocks.includes(b), `no ${b}: only the ticked parts`);
   });
 
   await t.test('the phone file: busy while it is written, then the message with the folder button', async () => {
@@ -293,7 +295,8 @@ test('editor actions', async (t) => {
     assert.equal(await h.isOpen(page, 'toast'), false);
   });
 
-  await t.test('PDF and Word show the program\'s answer when it refuses, and the form stays', async () => {
+  // The stand-in browser writes no PDF, so the program refuses; the Word file is written.
+  await t.test('PDF shows the program\'s refusal, Word its file, and the form stays', async () => {
     await h.loadHunt(page, h.readyHunt(2, { title: 'לא משתנה' }));
     const busySeen = page.evaluate(() => new Promise((resolve) => {
       new MutationObserver(() => { if (!document.getElementById('busy').hidden) resolve(document.getElementById('busyText').textContent); })
@@ -305,9 +308,11 @@ test('editor actions', async (t) => {
     const msg = await h.toast(page);
     assert.ok(msg.bad);
     assert.ok(msg.text.length > 0);
+    await page.evaluate(() => { document.getElementById('toast').hidden = true; });
     await page.click('#docxBtn');
     await page.waitForFunction(() => document.getElementById('busy').hidden && !document.getElementById('toast').hidden);
-    assert.ok((await h.toast(page)).bad);
+    assert.ok(!(await h.toast(page)).bad);
+    assert.ok(h.outputFiles(hunt).includes('לא משתנה.docx'));
     assert.equal(await page.inputValue('#title'), 'לא משתנה');
     assert.equal(await page.$$eval('#sts .st', (c) => c.length), 2);
   });

@@ -78,14 +78,15 @@ test('every text from a hunt is shown as text', async (t) => {
     assert.deepEqual(await markup(), { hit: undefined, foreign: 0 });
   });
 
-  await t.test('a saved work whose id and summary are markup lists as text', async () => {
+  // Only files named by a work id are listed, so the markup rides in the title and summary.
+  await t.test('a saved work whose title and summary are markup lists as text', async () => {
     const fs = require('node:fs');
     const path = require('node:path');
-    fs.writeFileSync(path.join(h.settings(hunt), 'saved', 'a"b<i>.json'), JSON.stringify({ title: '<b>t</b>', _summary: '<s>x</s>' }));
+    fs.writeFileSync(path.join(h.settings(hunt), 'saved', '0123456789abcdef0123.json'), JSON.stringify({ title: '<b>t</b>', _summary: '<s>x</s>' }));
     await page.click('#itemsBtn');
     await page.waitForFunction(() => document.querySelectorAll('#itemList .item').length === 2);
     const rows = await page.$$eval('#itemList .item', (li) => li.map((x) => [x.querySelector('b').textContent, x.querySelector('[data-open]').getAttribute('data-open')]));
-    assert.ok(rows.some(([title, id]) => title === '<b>t</b>' && id === 'a"b<i>'));
+    assert.ok(rows.some(([title, id]) => title === '<b>t</b>' && id === '0123456789abcdef0123'));
     assert.deepEqual(await markup(), { hit: undefined, foreign: 0 });
     await page.keyboard.press('Escape');
   });
