@@ -156,7 +156,7 @@ bool openApp(const std::string& address, int width, int height, bool fallback) {
       args.push_back("--no-sandbox");
       args.push_back("--test-type");
     }
-    if (startDetached(args)) return true;
+    if (startDetached(args, Show::window)) return true;
   }
   if (fallback) openBrowser(address);
   return false;
