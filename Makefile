@@ -1,9 +1,18 @@
 # Two entry points for a fresh Debian machine: `make run` and `make test`. Both install
 # what is missing first (apt-get as root), then build.
 BUILD := build
-APT_BUILD := g++ cmake ninja-build pkg-config nlohmann-json3-dev libgtest-dev
+# The sanitizer build: clang with the address and undefined-behaviour sanitizers, and the
+# fuzz targets. `make san-test` runs the unit and server tests in it and replays the seed
+# corpus of each fuzz target.
+SAN_BUILD := build-san
+FUZZ_SECONDS ?= 60
+APT_BUILD := g++ cmake ninja-build pkg-config nlohmann-json3-dev zlib1g-dev libgtest-dev \
+             libcurl4-openssl-dev libboost1.81-dev
 APT_RUN := xdg-utils
-APT_TEST := chromium xvfb xauth fonts-dejavu-core culmus
+APT_TEST := chromium xvfb xauth fonts-dejavu-core culmus python3 openssl \
+            unzip python3-docx libreoffice-writer-nogui poppler-utils fonts-liberation2 \
+            fonts-noto-color-emoji clang libclang-rt-14-dev
+
 # The Windows form: cross-built with mingw-w64 (the -posix flavour has std::thread), tested
 # under wine. googletest ships the GoogleTest sources that the cross-build compiles.
 WIN_BUILD := $(BUILD)/windows
@@ -11,7 +20,8 @@ APT_WINDOWS := g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 libz-mingw-w
 	nlohmann-json3-dev googletest cmake ninja-build
 APT_WINE := wine wine64 xvfb fonts-dejavu-core
 
-.PHONY: run test build deps deps-test bench clean format windows deps-windows deps-wine test-windows
+.PHONY: run test build san san-test fuzz deps deps-test bench clean format windows deps-windows \
+        deps-wine test-windows
 
 run: deps build
 	@tools/ensure_browser.sh
@@ -45,6 +55,18 @@ build:
 	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release
 	cmake --build $(BUILD)
 
+san:
+	cmake -S . -B $(SAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DCMAKE_CXX_COMPILER=clang++ -DHUNT_FUZZ=ON
+	cmake --build $(SAN_BUILD)
+
+san-test: deps deps-test san
+	cd $(SAN_BUILD) && ctest --output-on-failure -j2 --timeout 600
+
+# Runs each fuzz target for FUZZ_SECONDS from the seed corpus in fuzz/corpus.
+fuzz: deps deps-test san
+	tools/fuzz.sh $(SAN_BUILD) $(FUZZ_SECONDS)
+
 deps:
 	@tools/install_packages.sh $(APT_BUILD) $(APT_RUN)
 
@@ -53,13 +75,18 @@ deps-test:
 	@command -v node >/dev/null 2>&1 || tools/install_packages.sh nodejs
 	@command -v npm >/dev/null 2>&1 || tools/install_packages.sh npm
 
-bench: deps build
+bench: deps deps-test build
 	$(BUILD)/startup_bench $(BUILD)/tovrel-hunt
 	node bench/core_bench.js
 	node bench/store_bench.js
+	node bench/docx_doc.js | $(BUILD)/docx_bench
+	cd tests/pages && npm ci --no-audit --no-fund --loglevel=error
+	node bench/pdf_bench.js
+	node bench/game_bench.js
+	node bench/editor_bench.js
 
 format:
 	clang-format -i $$(git ls-files 'src/*.cpp' 'src/*.h' 'tests/*.cpp' 'tests/*.h')
 
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(SAN_BUILD)

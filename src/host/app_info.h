@@ -3,6 +3,7 @@
 // instance check reads them from a running copy's editor page).
 #pragma once
 
+#include <string>
 #include <string_view>
 
 namespace hunt {
@@ -20,7 +21,16 @@ struct AppInfo {
 
 inline constexpr AppInfo appInfo{};
 
-// The maker's site, opened by the signature link and /gosite.
-inline constexpr std::string_view siteAddress = "https://tovrel.example/";
+// The maker's site, scheme and host without a closing slash ("https://tovrel.example").
+// Fixed at build time (the CMake setting HUNT_SITE); the environment variable HUNT_SITE,
+// when set, replaces it at run time so tests can point the program at a local server.
+std::string siteAddress();
+
+// The site's home page: siteAddress() and "/". Opened by /gosite, the signature link and
+// the about dialog, and the download page when the version record names none.
+std::string siteHome();
+
+// The site's host as people read it (the address without its scheme), for printed credits.
+std::string siteHost();
 
 }  // namespace hunt

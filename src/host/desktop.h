@@ -6,6 +6,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "host/disk.h"
 
@@ -19,6 +20,11 @@ std::string outputDir();     // the program's folder under Documents; created wh
 // The program's browser, or "" when none is found.
 std::string edgePath();
 
+// Switches that every start of that browser needs on this platform, after its own: as root
+// on Linux, Chromium runs only with its sandbox off (and --test-type hides the warning that
+// this brings). Empty elsewhere.
+std::vector<std::string> browserPlatformArgs();
+
 // Opens the address in a program window of about that size; true when one was started.
 // With fallback set, the default browser opens the address when no window can be started.
 bool openApp(const std::string& address, int width, int height, bool fallback);
@@ -26,6 +32,10 @@ bool openApp(const std::string& address, int width, int height, bool fallback);
 void openBrowser(const std::string& address);
 void openFile(const std::string& path);
 void selectInFolder(const std::string& path);
+
+// The file: address of an absolute path, every byte but letters, digits and -._~/ written
+// as %XX, so a name with #, %, ? or a quote still names its own file.
+std::string fileURL(const std::string& path);
 
 // A modal box with the text and the program's title; returns when it is closed.
 void messageBox(const std::string& text);

@@ -138,6 +138,13 @@ std::string edgePath() {
   return {};
 }
 
+std::vector<std::string> browserPlatformArgs() {
+  // Chromium refuses to start as root without its sandbox switched off; --test-type hides
+  // the warning bar that this switch would bring.
+  if (runningAsRoot()) return {"--no-sandbox", "--test-type"};
+  return {};
+}
+
 bool openApp(const std::string& address, int width, int height, bool fallback) {
   std::string browser = edgePath();
   if (!browser.empty()) {
@@ -150,12 +157,7 @@ bool openApp(const std::string& address, int width, int height, bool fallback) {
         "--disable-features=Translate",
         "--autoplay-policy=no-user-gesture-required",
         "--window-size=" + std::to_string(width) + "," + std::to_string(height)};
-    // Chromium refuses to start as root without its sandbox switched off; --test-type
-    // hides the warning bar that this switch would bring.
-    if (runningAsRoot()) {
-      args.push_back("--no-sandbox");
-      args.push_back("--test-type");
-    }
+    for (auto& a : browserPlatformArgs()) args.push_back(std::move(a));
     if (startDetached(args, Show::window)) return true;
   }
   if (fallback) openBrowser(address);
@@ -168,6 +170,23 @@ void openBrowser(const std::string& address) {
 
 void openFile(const std::string& path) {
   startDetached({opener(), path});
+}
+
+std::string fileURL(const std::string& path) {
+  static const char hex[] = "0123456789ABCDEF";
+  std::string out = "file://";
+  for (unsigned char c : path) {
+    bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                 std::string_view("/-._~").find(static_cast<char>(c)) != std::string_view::npos;
+    if (plain) {
+      out += static_cast<char>(c);
+    } else {
+      out += '%';
+      out += hex[c >> 4];
+      out += hex[c & 15];
+    }
+  }
+  return out;
 }
 
 void selectInFolder(const std::string& path) {
@@ -186,7 +205,7 @@ void selectInFolder(const std::string& path) {
         !runToEnd(
             {gdbus, "call", "--session", "--timeout", "5", "--dest", "org.freedesktop.FileManager1",
              "--object-path", "/org/freedesktop/FileManager1", "--method",
-             "org.freedesktop.FileManager1.ShowItems", "['file://" + path + "']", ""},
+             "org.freedesktop.FileManager1.ShowItems", "['" + fileURL(path) + "']", ""},
             std::chrono::seconds(10)))
       openFile(folder);
   }).detach();

@@ -37,8 +37,12 @@ void setNoDelay(Socket s);
 // when the deadline passed first.
 long receiveSome(Socket s, char* buf, std::size_t n, Deadline deadline);
 
-// Sends every byte; false on an error.
-bool sendAll(Socket s, std::string_view bytes);
+// Sends some of the bytes, as many as the system takes at once. Returns the count, or -1 on
+// an error or when the deadline passed before any byte could be sent.
+long sendSome(Socket s, std::string_view bytes, Deadline deadline);
+
+// Sends every byte; false on an error or when the deadline passed first.
+bool sendAll(Socket s, std::string_view bytes, Deadline deadline);
 
 void closeSocket(Socket s);
 

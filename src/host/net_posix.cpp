@@ -119,14 +119,23 @@ long receiveSome(Socket s, char* buf, std::size_t n, Deadline deadline) {
   }
 }
 
-bool sendAll(Socket s, std::string_view bytes) {
+long sendSome(Socket s, std::string_view bytes, Deadline deadline) {
+  int fd = static_cast<int>(s);
+  for (;;) {
+    // Not waiting inside send: a peer that never reads would hold the caller past any limit.
+    ssize_t r = ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+    if (r >= 0) return static_cast<long>(r);
+    if (errno == EINTR) continue;
+    if (errno != EAGAIN && errno != EWOULDBLOCK) return -1;
+    if (!waitFor(fd, POLLOUT, deadline)) return -1;
+  }
+}
+
+bool sendAll(Socket s, std::string_view bytes, Deadline deadline) {
   while (!bytes.empty()) {
-    ssize_t r = ::send(static_cast<int>(s), bytes.data(), bytes.size(), MSG_NOSIGNAL);
-    if (r < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(r));
+    long n = sendSome(s, bytes, deadline);
+    if (n < 0) return false;
+    bytes.remove_prefix(static_cast<std::size_t>(n));
   }
   return true;
 }

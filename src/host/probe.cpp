@@ -1,9 +1,7 @@
 // A minimal HTTP client for the two probe requests. It asks for the connection to close
 // after the answer and reads until then, so it needs no keep-alive or chunk handling: a
-// chunked answer only leaves chunk sizes in the text, which the patterns skip over.
+// chunked answer only leaves chunk sizes in the text, which the scan skips over.
 #include "host/probe.h"
-
-#include <regex>
 
 #include "host/app_info.h"
 #include "host/net.h"
@@ -15,10 +13,21 @@ namespace {
 constexpr auto kProbeLimit = std::chrono::seconds(3);
 constexpr std::size_t kProbeCap = 8 * 1024 * 1024;
 
-std::string firstGroup(const std::string& text, const std::regex& re) {
-  std::smatch m;
-  return std::regex_search(text, m, re) ? m[1].str() : std::string();
+// The first run of allowed characters, at least one, that stands between the opening text
+// and a closing quote. A plain scan: the page comes from whatever holds the port, and a
+// pattern matcher that recurses per character would overflow on a long value.
+std::string quoted(std::string_view page, std::string_view open, std::string_view allowed) {
+  for (std::size_t at = page.find(open); at != std::string_view::npos;
+       at = page.find(open, at + 1)) {
+    std::size_t start = at + open.size();
+    std::size_t end = page.find_first_not_of(allowed, start);
+    if (end != std::string_view::npos && end > start && page[end] == '"')
+      return std::string(page.substr(start, end - start));
+  }
+  return {};
 }
+
+constexpr std::string_view kLetters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
 
 }  // namespace
 
@@ -27,7 +36,7 @@ std::string exchange(int port, const std::string& request, std::size_t cap) {
   net::Socket s = net::connectLoopback(port, deadline);
   if (s == net::kNoSocket) return {};
   std::string got;
-  if (net::sendAll(s, request)) {
+  if (net::sendAll(s, request, deadline)) {
     char buf[16384];
     // Header bytes count towards the cap too; a few more than cap are harmless.
     while (got.size() < cap + 65536) {
@@ -48,12 +57,11 @@ Occupant running(int port) {
   std::string host = "127.0.0.1:" + std::to_string(port);
   std::string page = exchange(
       port, "GET / HTTP/1.1\r\nHost: " + host + "\r\nConnection: close\r\n\r\n", kProbeCap);
-  const Patterns& re = patterns();
   Occupant o;
-  if (firstGroup(page, re.pageApp) != appInfo.ID) return o;
+  if (quoted(page, "data-app=\"", kLetters) != appInfo.ID) return o;
   o.ours = true;
-  o.version = firstGroup(page, re.pageVersion);
-  o.token = firstGroup(page, re.pageToken);
+  o.version = quoted(page, "data-version=\"", "0123456789.");
+  o.token = quoted(page, "var TOKEN = \"", "0123456789abcdef");
   return o;
 }
 

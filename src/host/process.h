@@ -42,9 +42,6 @@ bool busy();
 // Compiled patterns, shared read-only by all tasks.
 struct Patterns {
   std::regex id{"^[0-9a-f]{20}$"};
-  std::regex pageToken{"var TOKEN = \"([0-9a-f]+)\""};
-  std::regex pageVersion{"data-version=\"([0-9.]+)\""};
-  std::regex pageApp{"data-app=\"([A-Za-z]+)\""};
 };
 const Patterns& patterns();
 

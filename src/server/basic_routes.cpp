@@ -23,14 +23,10 @@ void pageAlive(Request&, Response& res) {
   res.status = 204;
 }
 
-// A page of another site could call /gosite to open tabs at will; browsers mark such
-// requests in Sec-Fetch-Site.
-void pageGoSite(Request& req, Response& res) {
-  if (req.hasHeader("Sec-Fetch-Site")) {
-    std::string site = req.header("Sec-Fetch-Site");
-    if (site != "same-origin" && site != "none") return writeText(res, 403, "forbidden");
-  }
-  openBrowser(std::string(siteAddress) + "/");
+// A page of another site could call /gosite to open tabs at will: its route is for the
+// program's own pages only.
+void pageGoSite(Request&, Response& res) {
+  openBrowser(siteHome());
   res.status = 204;
 }
 

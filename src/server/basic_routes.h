@@ -17,7 +17,7 @@ PageHandler editorPage();
 // /alive: 204 with no body; reaching the router already counted as contact.
 void pageAlive(Request& req, Response& res);
 
-// /gosite: opens the maker's site in the person's browser; 204. Refused to other sites.
+// /gosite: opens the maker's site in the person's browser; 204. Its route refuses other sites.
 void pageGoSite(Request& req, Response& res);
 
 ApiResult apiPing(Request& req);

@@ -1,17 +1,30 @@
-// The connection loop of the local HTTP server. Requests are parsed with the strictness
-// that a loopback server for browsers needs: anything malformed is answered 400 and the
-// connection is closed, so a confused peer can never make the next request misparse.
+// The connection loop of the local HTTP server. Boost.Beast's request parser does the
+// parsing (start line, fields, Content-Length and Transfer-Encoding and their conflicts,
+// chunks, limits); this file owns the sockets, the time limits and the order of work: the
+// head is parsed and handed to the handler, and the body is parsed only if the handler
+// reads it. Anything malformed is answered 400 and the connection is closed, so a confused
+// peer can never make the next request misparse.
 #include "server/http_server.h"
 
-#include <charconv>
+#include <atomic>
+#include <boost/beast/http/error.hpp>
+#include <boost/beast/http/parser.hpp>
+#include <boost/beast/http/string_body.hpp>
 #include <memory>
+#include <optional>
+#include <exception>
 #include <thread>
 
 namespace hunt {
 namespace {
 
-constexpr auto kHeaderLimit = std::chrono::seconds(10);
+namespace http = boost::beast::http;
+using Parser = http::request_parser<http::string_body>;
+
 constexpr std::size_t kMaxHeaderBytes = 1 << 20;
+// Bytes the parser may hold back while a body is read: only a chunk-size line or a trailer
+// is ever held back, and no real one comes near this.
+constexpr std::size_t kMaxPending = 64 * 1024;
 
 const char* reason(int status) {
   switch (status) {
@@ -38,201 +51,179 @@ const char* reason(int status) {
   }
 }
 
-bool isToken(std::string_view s) {
-  if (s.empty()) return false;
-  for (unsigned char c : s) {
-    if (c <= 32 || c >= 127 ||
-        std::string_view("()<>@,;:\\\"/[]?={}").find(c) != std::string_view::npos)
-      return false;
-  }
-  return true;
-}
-
-std::string_view trim(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-  return s;
-}
-
 class Connection {
  public:
-  explicit Connection(net::Socket s) : sock_(s) {}
-  ~Connection() { net::lingeringClose(sock_); }
+  explicit Connection(ByteStream& io) : io_(io) {}
   void run(const HttpHandler& handler);
 
  private:
   enum class Head { ok, closed, bad, tooLarge };
-  Head readHead(std::string& head);
-  bool parseHead(std::string_view head, Request& req, bool& http10);
+  Head readHead(Parser& parser);
+  bool toRequest(const Parser& parser, Request& req);
   bool fill(net::Deadline deadline);
-  bool readExact(std::size_t n, std::string& out);
-  bool readChunked(std::string& out, std::size_t cap);
-  bool readLine(std::string& line);
-  bool readBody(const Request& req, std::string& out, std::size_t cap);
+  boost::system::error_code put(Parser& parser);
+  bool readBody(Parser& parser, std::string& out, std::size_t cap);
+  bool serveOne(const HttpHandler& handler);
 
-  net::Socket sock_;
-  std::string buf_;
-  bool bodyDone_ = false;
+  ByteStream& io_;
+  std::string buf_;  // received bytes the parser has not taken yet
+  bool bodyTaken_ = false;
   bool bodyFailed_ = false;
-  bool continueSent_ = false;
 };
 
 bool Connection::fill(net::Deadline deadline) {
   char tmp[16384];
-  long n = net::receiveSome(sock_, tmp, sizeof tmp, deadline);
+  long n = io_.receive(tmp, sizeof tmp, deadline);
   if (n <= 0) return false;
   buf_.append(tmp, static_cast<std::size_t>(n));
   return true;
 }
 
-Connection::Head Connection::readHead(std::string& head) {
+// Gives the buffered bytes to the parser, as far as it takes them; the parser's error, if
+// it refuses them (waiting for more is no error).
+boost::system::error_code Connection::put(Parser& parser) {
+  while (!buf_.empty() && !parser.is_done()) {
+    bool head = !parser.is_header_done();
+    boost::system::error_code ec;
+    std::size_t used = parser.put(boost::asio::const_buffer(buf_.data(), buf_.size()), ec);
+    buf_.erase(0, used);
+    if (ec == http::error::need_more) return {};
+    if (ec || used == 0 || (head && parser.is_header_done())) return ec;
+  }
+  return {};
+}
+
+// A line feed without its carriage return, in head bytes the parser is still waiting on.
+// The parser looks for the blank line that ends the head and would wait for ever.
+bool bareLineFeed(std::string_view s, std::size_t from) {
+  for (std::size_t i = from; i < s.size(); ++i)
+    if (s[i] == '\n' && (i == 0 || s[i - 1] != '\r')) return true;
+  return false;
+}
+
+Connection::Head Connection::readHead(Parser& parser) {
   auto deadline = net::Clock::now() + kHeaderLimit;
-  std::size_t scanned = 0;
+  std::size_t checked = 0;
   for (;;) {
-    // Blank lines before a request line are tolerated, as HTTP/1.1 asks.
-    while (buf_.starts_with("\r\n")) buf_.erase(0, 2);
-    std::size_t end = buf_.find("\r\n\r\n", scanned > 3 ? scanned - 3 : 0);
-    if (end != std::string::npos) {
-      if (end > kMaxHeaderBytes) return Head::tooLarge;
-      head = buf_.substr(0, end + 2);
-      buf_.erase(0, end + 4);
-      return Head::ok;
+    // Blank lines before a request line are tolerated, as HTTP/1.1 asks; only before the
+    // parser has seen a byte, since it keeps offsets into the bytes it was given.
+    if (!parser.got_some()) {
+      while (buf_.starts_with("\r\n")) buf_.erase(0, 2);
     }
-    scanned = buf_.size();
-    if (buf_.size() > kMaxHeaderBytes) return Head::tooLarge;
-    if (!fill(deadline)) return buf_.empty() ? Head::closed : Head::bad;
+    if (!buf_.empty() && buf_ != "\r") {
+      if (auto ec = put(parser))
+        return ec == http::error::header_limit ? Head::tooLarge : Head::bad;
+      if (parser.is_header_done()) return Head::ok;
+      if (bareLineFeed(buf_, checked)) return Head::bad;
+      checked = buf_.size();
+    }
+    if (!fill(deadline)) return buf_.empty() && !parser.got_some() ? Head::closed : Head::bad;
   }
 }
 
-bool Connection::parseHead(std::string_view head, Request& req, bool& http10) {
-  std::size_t eol = head.find("\r\n");
-  std::string_view line = head.substr(0, eol);
-  std::size_t s1 = line.find(' '), s2 = line.rfind(' ');
-  if (s1 == std::string_view::npos || s2 == s1) return false;
-  req.method = std::string(line.substr(0, s1));
-  req.target = std::string(line.substr(s1 + 1, s2 - s1 - 1));
-  std::string_view version = line.substr(s2 + 1);
-  if (!isToken(req.method) || req.target.empty() || req.target.find(' ') != std::string::npos)
-    return false;
-  if (version != "HTTP/1.1" && version != "HTTP/1.0") return false;
-  http10 = version == "HTTP/1.0";
+bool Connection::toRequest(const Parser& parser, Request& req) {
+  const auto& msg = parser.get();
+  if (msg.version() != 11 && msg.version() != 10) return false;
+  // A transfer coding other than chunked leaves the body's length unknown (RFC 9112 6.3).
+  if (msg.count(http::field::transfer_encoding) && !parser.chunked()) return false;
+  req.method = std::string(msg.method_string());
+  req.target = std::string(msg.target());
   std::string_view target = req.target;
   std::size_t q = target.find('?');
   req.path = percentDecode(target.substr(0, q), false);
   if (q != std::string_view::npos) req.query = std::string(target.substr(q + 1));
-  std::string_view rest = head.substr(eol + 2);
-  while (!rest.empty()) {
-    std::size_t e = rest.find("\r\n");
-    std::string_view h = rest.substr(0, e);
-    rest = e == std::string_view::npos ? std::string_view{} : rest.substr(e + 2);
-    std::size_t colon = h.find(':');
-    if (colon == std::string_view::npos || !isToken(h.substr(0, colon))) return false;
-    req.headers.emplace_back(std::string(h.substr(0, colon)),
-                             std::string(trim(h.substr(colon + 1))));
-  }
+  for (const auto& f : msg)
+    req.headers.emplace_back(std::string(f.name_string()), std::string(f.value()));
   return true;
 }
 
-bool Connection::readExact(std::size_t n, std::string& out) {
-  while (buf_.size() < n) {
-    if (!fill(std::nullopt)) return false;
-  }
-  out.append(buf_, 0, n);
-  buf_.erase(0, n);
-  return true;
-}
-
-bool Connection::readLine(std::string& line) {
-  for (;;) {
-    std::size_t e = buf_.find("\r\n");
-    if (e != std::string::npos) {
-      line = buf_.substr(0, e);
-      buf_.erase(0, e + 2);
-      return true;
-    }
-    if (buf_.size() > 4096 || !fill(std::nullopt)) return false;
-  }
-}
-
-bool Connection::readChunked(std::string& out, std::size_t cap) {
-  std::string line;
-  for (;;) {
-    if (!readLine(line)) return false;
-    std::size_t size = 0;
-    std::string_view digits = line.substr(0, line.find(';'));
-    auto [p, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), size, 16);
-    if (ec != std::errc() || p == digits.data()) return false;
-    if (size == 0) break;
-    if (size > cap - out.size()) return false;
-    if (!readExact(size, out) || !readLine(line) || !line.empty()) return false;
-  }
-  do {  // trailers, up to the blank line
-    if (!readLine(line)) return false;
-  } while (!line.empty());
-  return true;
-}
-
-bool Connection::readBody(const Request& req, std::string& out, std::size_t cap) {
-  if (bodyDone_) return false;  // the body can be taken once
-  bodyDone_ = true;
+bool Connection::readBody(Parser& parser, std::string& out, std::size_t cap) {
+  if (bodyTaken_) return false;  // the body can be taken once
+  bodyTaken_ = true;
   out.clear();
-  if (equalsIgnoreCase(req.header("Expect"), "100-continue") && !continueSent_) {
-    continueSent_ = true;
-    net::sendAll(sock_, "HTTP/1.1 100 Continue\r\n\r\n");
+  auto length = parser.content_length();
+  bool ok = !length || *length <= cap;
+  if (ok && !parser.is_done()) {
+    if (equalsIgnoreCase(std::string(parser.get()[http::field::expect]), "100-continue"))
+      ok = io_.send("HTTP/1.1 100 Continue\r\n\r\n");
+    parser.body_limit(cap);
+    parser.eager(true);
+    while (ok && !parser.is_done()) {
+      ok = !put(parser) && buf_.size() <= kMaxPending;
+      if (ok && !parser.is_done()) ok = fill(net::Clock::now() + kStallLimit);
+    }
   }
-  bool ok;
-  std::string te = req.header("Transfer-Encoding");
-  if (!te.empty()) {
-    ok = equalsIgnoreCase(te, "chunked") && readChunked(out, cap);
-  } else {
-    std::string cl = req.header("Content-Length");
-    std::size_t n = 0;
-    auto [p, ec] = std::from_chars(cl.data(), cl.data() + cl.size(), n);
-    if (cl.empty()) n = 0;
-    ok = cl.empty() || (ec == std::errc() && p == cl.data() + cl.size());
-    ok = ok && n <= cap && readExact(n, out);
-  }
+  if (ok) out = std::move(parser.get().body());
   bodyFailed_ = !ok;
-  if (!ok) out.clear();
   return ok;
 }
 
+// One request and its answer; false when the connection is to end.
+bool Connection::serveOne(const HttpHandler& handler) {
+  Parser parser;
+  parser.header_limit(kMaxHeaderBytes);
+  parser.body_limit(boost::none);  // each read sets the cap its caller asks for
+  Head h = readHead(parser);
+  if (h == Head::closed) return false;
+  Request req;
+  Response res;
+  if (h != Head::ok || !toRequest(parser, req)) {
+    res.status = h == Head::tooLarge ? 431 : 400;
+    res.body = "bad request\n";
+    io_.send(formatResponse(res, false, true));
+    return false;
+  }
+  bodyTaken_ = bodyFailed_ = false;
+  bool hasBody = !parser.is_done();
+  req.readBody = [this, &parser](std::string& out, std::size_t cap) {
+    return readBody(parser, out, cap);
+  };
+  try {
+    handler(req, res);
+  } catch (...) {
+    res = Response{};
+    res.status = 500;
+    res.set("Content-Type", "text/plain; charset=utf-8");
+    res.body = "internal error\n";
+  }
+  // An unread or half-read body would be taken for the next request: close instead.
+  bool close = res.close || !parser.keep_alive() || (hasBody && (!bodyTaken_ || bodyFailed_));
+  return io_.send(formatResponse(res, req.method == "HEAD", close)) && !close;
+}
+
 void Connection::run(const HttpHandler& handler) {
-  for (;;) {
-    std::string head;
-    Head h = readHead(head);
-    if (h == Head::closed) return;
-    Request req;
-    Response res;
-    bool http10 = false;
-    if (h != Head::ok || !parseHead(head, req, http10)) {
-      res.status = h == Head::tooLarge ? 431 : 400;
-      res.body = "bad request\n";
-      net::sendAll(sock_, formatResponse(res, false, true));
-      return;
-    }
-    bodyDone_ = bodyFailed_ = continueSent_ = false;
-    bool hasBody = req.hasHeader("Transfer-Encoding") ||
-                   (req.hasHeader("Content-Length") && req.header("Content-Length") != "0");
-    req.readBody = [this, &req](std::string& out, std::size_t cap) {
-      return readBody(req, out, cap);
-    };
-    try {
-      handler(req, res);
-    } catch (...) {
-      res = Response{};
-      res.status = 500;
-      res.set("Content-Type", "text/plain; charset=utf-8");
-      res.body = "internal error\n";
-    }
-    // An unread or half-read body would be taken for the next request: close instead.
-    bool close = res.close || http10 || equalsIgnoreCase(req.header("Connection"), "close") ||
-                 (hasBody && (!bodyDone_ || bodyFailed_));
-    if (!net::sendAll(sock_, formatResponse(res, req.method == "HEAD", close)) || close) return;
+  while (serveOne(handler)) {
   }
 }
 
+// A connected socket; closing waits briefly for the peer, so a refused body's sender still
+// reads the answer.
+class SocketStream : public ByteStream {
+ public:
+  explicit SocketStream(net::Socket s) : sock_(s) {}
+  ~SocketStream() override { net::lingeringClose(sock_); }
+  long receive(char* buf, std::size_t n, net::Deadline deadline) override {
+    return net::receiveSome(sock_, buf, n, deadline);
+  }
+  bool send(std::string_view bytes) override {
+    // The limit is on progress: a large answer to a slow reader may take longer in all.
+    while (!bytes.empty()) {
+      long n = net::sendSome(sock_, bytes, net::Clock::now() + kStallLimit);
+      if (n < 0) return false;
+      bytes.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return true;
+  }
+
+ private:
+  net::Socket sock_;
+};
+
 }  // namespace
+
+void serveConnection(ByteStream& io, const HttpHandler& handler) {
+  Connection(io).run(handler);
+}
 
 std::string formatResponse(const Response& res, bool headOnly, bool close) {
   std::string out = "HTTP/1.1 " + std::to_string(res.status) + " " + reason(res.status) + "\r\n";
@@ -246,11 +237,32 @@ std::string formatResponse(const Response& res, bool headOnly, bool close) {
 
 void serveHttp(net::Socket listener, HttpHandler handler) {
   auto shared = std::make_shared<const HttpHandler>(std::move(handler));
+  auto open = std::make_shared<std::atomic<int>>(0);
   for (;;) {
     net::Socket s = net::acceptConnection(listener);
     if (s == net::kNoSocket) return;
+    // Every connection costs a thread and a descriptor until its limits end it, so a flood
+    // of idle ones is closed at once rather than let starve the program's own windows.
+    if (open->load() >= kMaxConnections) {
+      net::closeSocket(s);
+      continue;
+    }
     net::setNoDelay(s);
-    std::thread([s, shared] { Connection(s).run(*shared); }).detach();
+    ++*open;
+    try {
+      std::thread([s, shared, open] {
+        try {
+          SocketStream io(s);
+          serveConnection(io, *shared);
+        } catch (...) {
+          // Out of memory while parsing: this connection ends, the program goes on.
+        }
+        --*open;
+      }).detach();
+    } catch (const std::exception&) {  // no thread (system_error) or no memory for one
+      --*open;
+      net::closeSocket(s);
+    }
   }
 }
 

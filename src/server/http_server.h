@@ -1,9 +1,16 @@
-// A small HTTP/1.1 server for the loopback listener: one thread per connection, keep-alive,
-// bodies by Content-Length or chunked, and a 10-second limit on reading a request's header
-// (the whole header, not each read). Bodies are read only when the handler asks for them.
+// A small HTTP/1.1 server for the loopback listener: one thread per connection, at most
+// kMaxConnections at once, keep-alive, bodies by Content-Length or chunked. Requests are
+// parsed by Boost.Beast's parser over our own sockets and deadlines; a body is read only
+// when the handler asks for it, so the guard can refuse a request before any body byte.
+//
+// Time limits: a request's header must arrive whole within 10 seconds (the whole header,
+// not each read); while a body is read or an answer sent, 10 seconds without progress end
+// the connection.
 #pragma once
 
+#include <chrono>
 #include <functional>
+#include <string_view>
 
 #include "host/net.h"
 #include "server/http.h"
@@ -12,8 +19,29 @@ namespace hunt {
 
 using HttpHandler = std::function<void(Request&, Response&)>;
 
+inline constexpr int kMaxConnections = 64;
+inline constexpr auto kHeaderLimit = std::chrono::seconds(10);
+inline constexpr auto kStallLimit = std::chrono::seconds(10);
+
+// One connection's two directions, as the connection loop uses them. The server's sockets
+// implement it, and so does the fuzzer's fake socket.
+class ByteStream {
+ public:
+  virtual ~ByteStream() = default;
+  // Receives up to n bytes: the count, 0 when the peer closed, -1 on an error or when the
+  // deadline passed first.
+  virtual long receive(char* buf, std::size_t n, net::Deadline deadline) = 0;
+  // Sends every byte; false on an error or when the peer takes nothing for kStallLimit.
+  virtual bool send(std::string_view bytes) = 0;
+};
+
+// Serves requests from one connection until the peer closes, a limit passes, a request is
+// malformed or an answer asks to close.
+void serveConnection(ByteStream& io, const HttpHandler& handler);
+
 // Serves connections from the listener until accepting fails; each connection runs on a
-// detached thread of its own, so a slow request never holds up another.
+// detached thread of its own, so a slow request never holds up another. Connections past
+// kMaxConnections, and any whose thread cannot be made, are closed at once.
 void serveHttp(net::Socket listener, HttpHandler handler);
 
 // Writes one answer in HTTP/1.1 form; exposed for the server's own tests.

@@ -26,9 +26,11 @@ std::size_t valueEnd(std::string_view s, std::size_t i) {
 }
 
 // Parses text that the scanner has validated. nlohmann::json refuses lone surrogate escapes,
-// which the grammar allows, so those are read as U+FFFD.
+// which the grammar allows, so those are read as U+FFFD. It also refuses numbers beyond a
+// double's range (1e400), which the grammar allows too: those give a discarded value,
+// which no field accepts.
 nlohmann::json parseValid(std::string_view text) {
-  return nlohmann::json::parse(mendSurrogates(text));
+  return nlohmann::json::parse(mendSurrogates(text), nullptr, false);
 }
 
 struct Member {
@@ -59,6 +61,7 @@ bool assign(const FieldTarget& target, std::string_view raw) {
     return true;
   }
   nlohmann::json v = parseValid(raw);
+  if (v.is_discarded()) return false;
   if (v.is_null()) {
     // null leaves a text, number or flag as it was and makes a list absent.
     if (auto* l = std::get_if<std::optional<std::vector<std::string>>*>(&target)) (*l)->reset();
@@ -106,6 +109,14 @@ std::optional<std::string_view> firstJSONValue(std::string_view text) {
   if (!end) return std::nullopt;
   std::size_t start = skipSpace(text, 0);
   return text.substr(start, *end - start);
+}
+
+std::vector<std::pair<std::string, std::string_view>> objectMembers(std::string_view text) {
+  std::vector<std::pair<std::string, std::string_view>> out;
+  auto value = firstJSONValue(text);
+  if (!value || value->front() != '{') return out;
+  for (auto& m : members(*value)) out.emplace_back(std::move(m.key), m.value);
+  return out;
 }
 
 bool decodeBody(std::string_view body, std::initializer_list<BodyField> fields) {

@@ -36,6 +36,11 @@ struct BodyField {
 // the text does not start with a complete, valid JSON value.
 std::optional<std::string_view> firstJSONValue(std::string_view text);
 
+// The members of the object that is the first JSON value of text, in document order: each
+// key decoded (a lone surrogate escape as U+FFFD), each value as its bytes, a view into
+// text. Empty when text does not start with a valid object.
+std::vector<std::pair<std::string, std::string_view>> objectMembers(std::string_view text);
+
 // Decodes the first value of body into the fields. A top-level null leaves every field
 // absent; any other value that is not an object fails. Returns false on every failure.
 bool decodeBody(std::string_view body, std::initializer_list<BodyField> fields);

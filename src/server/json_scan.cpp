@@ -3,7 +3,7 @@
 // \u escapes of lone surrogates (a text cut in the middle of an emoji) and numbers beyond
 // double range. And it is several times faster than building a document, which matters
 // for a list of hundreds of saved works. Nesting is tracked on a heap stack, so a deeply
-// nested text cannot exhaust the call stack.
+// nested text cannot exhaust the call stack, and it is bounded (kMaxJSONDepth).
 #include "server/json_scan.h"
 
 #include <cctype>
@@ -54,6 +54,7 @@ class Scanner {
       if (p_ == end_) return false;
       char c = *p_;
       if (c == '{' || c == '[') {
+        if (stack.size() == kMaxJSONDepth) return false;
         stack.push_back(c);
         ++p_;
         skipSpace();

@@ -14,10 +14,14 @@ namespace hunt {
 // nullptr skips it. A lone surrogate escape decodes as U+FFFD.
 using TopStringSink = std::function<std::string*(std::string_view key)>;
 
+// Deepest nesting of arrays and objects accepted. Far above any record the program writes,
+// and low enough that no reader of the text (ours or the JSON library's) works long on it.
+inline constexpr std::size_t kMaxJSONDepth = 512;
+
 // Validates the JSON value at the start of text (after white space) and returns the offset
 // just past it, or nullopt when no complete valid value starts there. The grammar is
 // followed exactly: \u escapes of lone surrogates and numbers of any size are valid, bytes
-// that are not UTF-8 are not.
+// that are not UTF-8 are not. Nesting deeper than kMaxJSONDepth is refused.
 std::optional<std::size_t> scanJSONValue(std::string_view text, const TopStringSink& pick = {});
 
 // Whether the text is exactly one JSON value (white space around it allowed); string

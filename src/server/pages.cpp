@@ -1,11 +1,13 @@
 // Template filling and the program's page templates.
 #include "server/pages.h"
 
+#include <initializer_list>
 #include <utility>
 
 #include "host/app_info.h"
 #include "host/process.h"
 #include "server/assets.h"
+#include "server/compact.h"
 #include "server/json.h"
 
 namespace hunt {
@@ -47,7 +49,51 @@ std::string partsJSON(const std::optional<std::vector<std::string>>& parts) {
   return jsonText(nlohmann::json(*parts));
 }
 
+// The named embedded files one after another, each compacted and ending in a line feed.
+std::string joinCompact(std::initializer_list<std::string_view> names) {
+  std::string out;
+  for (std::string_view n : names) {
+    out += compactSource(asset(n));
+    out += '\n';
+  }
+  return out;
+}
+
+// The game page, written once into the template: the page's own style sheets and scripts
+// (kept in files by concern) and the shared ones it uses, compacted, since the phone file
+// made from it is sent to phones by message and opened on modest hardware. Its scripts are
+// Common and Core only: the print and Word kits that join Core elsewhere are never used
+// in a game. Scripts come in this order because each uses the ones before it.
+std::string gameTemplate() {
+  std::string standIns = joinCompact({"game/frame.css"});
+  std::string baseCSS = joinCompact({"shell/base.css"});
+  std::string css = joinCompact({"game/game.css"});
+  std::string core = joinCompact({"shell/common.js", "core/core.js"});
+  std::string js = joinCompact({"game/progress.js", "game/rules.js", "game/sound.js",
+                                "game/confetti.js", "game/views.js", "game/game.js"});
+  return replaceOnce(asset("game/game.html"), {{"__STANDINS__", standIns},
+                                               {"__BASECSS__", baseCSS},
+                                               {"__GAMECSS__", css},
+                                               {"__CORE__", core},
+                                               {"__GAMEJS__", js}});
+}
+
 Templates loaded;
+
+// The editor keeps its own style and script in files by concern; they join its template
+// here, the scripts in the order in which each relies on those before it.
+std::string editorTemplate() {
+  static constexpr std::string_view scripts[] = {"editor/sample.js",  "editor/view.js",
+                                                 "editor/form.js",    "editor/works.js",
+                                                 "editor/outputs.js", "editor/start.js"};
+  std::string js;
+  for (std::string_view name : scripts) {
+    if (!js.empty()) js += '\n';
+    js += asset(name);
+  }
+  return replaceOnce(asset("editor/editor.html"),
+                     {{"__EDITORCSS__", asset("editor/editor.css")}, {"__EDITORJS__", js}});
+}
 
 }  // namespace
 
@@ -107,8 +153,8 @@ std::string fillPage(std::string_view tmpl, const std::optional<std::string>& da
 
 void prepareTemplates() {
   Templates t;
-  t.editorPage = asset("editor/editor.html");
-  t.gamePage = asset("game/game.html");
+  t.editorPage = editorTemplate();
+  t.gamePage = gameTemplate();
   t.kitPage = asset("kit/kit.html");
   PagePieces& p = t.pieces;
   p.baseHTML = asset("shell/dialogs.html");
@@ -118,6 +164,10 @@ void prepareTemplates() {
   // by line feeds in this order.
   p.coreJS = std::string(asset("shell/common.js")) + "\n" + std::string(asset("core/core.js")) +
              "\n" + std::string(asset("core/kit.js")) + "\n" + std::string(asset("core/kitdoc.js"));
+  // The kit's credit line names the site's host. The mark is not a page placeholder: the
+  // scripts must not be touched by the passes that fill pages.
+  std::size_t mark = p.coreJS.find("@SITE_HOST@");
+  if (mark != std::string::npos) p.coreJS.replace(mark, 11, siteHost());
   p.sigHTML = asset("shell/signature.html");
   p.logoPNG = asset("logo.png");
   p.emblemPNG = asset("emblem.png");
@@ -125,7 +175,7 @@ void prepareTemplates() {
   p.title = appInfo.Title;
   p.version = appInfo.Version;
   p.appID = appInfo.ID;
-  p.site = siteAddress;
+  p.site = siteHome();
   loaded = std::move(t);
 }
 

@@ -25,7 +25,8 @@ struct Templates {
   PagePieces pieces;
 };
 
-// Reads the embedded files once (the core script is Common, Core and the kit scripts).
+// Reads the embedded files once (the core script is Common, Core and the kit scripts, with
+// the site's host written into the kit's credit line).
 void prepareTemplates();
 const Templates& templates();
 

@@ -50,14 +50,23 @@ void serveAPI(const ApiHandler& handler, Request& req, Response& res) {
   }
 }
 
+// Browsers mark every request with the relation of the page that made it (Sec-Fetch-Site):
+// the program's own windows send same-origin, or none when the person opened the address.
+static bool fromOtherSite(const Request& req) {
+  if (!req.hasHeader("Sec-Fetch-Site")) return false;
+  std::string site = req.header("Sec-Fetch-Site");
+  return site != "same-origin" && site != "none";
+}
+
 HttpHandler makeRouter(RouteTable routes) {
   auto table = std::make_shared<const RouteTable>(std::move(routes));
   return [table](Request& req, Response& res) {
     if (req.header("Host") != serverAddr()) return writeText(res, 403, "forbidden");
-    seen();
     auto it = table->find(req.path);
     if (it == table->end()) it = table->find("/");
     const Route& route = it->second;
+    if (route.ownPagesOnly && fromOtherSite(req)) return writeText(res, 403, "forbidden");
+    seen();
     if (route.api) return serveAPI(route.api, req, res);
     route.page(req, res);
   };

@@ -21,6 +21,9 @@ using PageHandler = std::function<void(Request&, Response&)>;
 struct Route {
   PageHandler page;
   ApiHandler api;
+  // Refuses requests that a page of another site made (403, not counted as contact). For
+  // routes without a token, which any web page could otherwise call.
+  bool ownPagesOnly = false;
 };
 
 // Exact paths to their routes. "/" also answers every path the table does not hold.

@@ -150,9 +150,17 @@ std::string safeName(std::string_view name, std::string_view fallback) {
 
 std::optional<std::string> freePath(const std::string& folder, const std::string& base,
                                     const std::string& ext, int bound) {
+  return freePath(folder, base, ext, nullptr, bound);
+}
+
+std::optional<std::string> freePath(const std::string& folder, const std::string& base,
+                                    const std::string& ext,
+                                    const std::function<bool(const std::string&)>& taken,
+                                    int bound) {
   for (int n = 1; n <= bound; ++n) {
     std::string name = n == 1 ? base + ext : base + " (" + std::to_string(n) + ")" + ext;
     std::string candidate = joinPath(folder, name);
+    if (taken && taken(candidate)) continue;
     if (pathFree(candidate)) return candidate;
   }
   return std::nullopt;

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -44,6 +45,13 @@ inline constexpr int kFreePathBound = 10000;
 // candidates, so an unreadable folder cannot make the search endless.
 std::optional<std::string> freePath(const std::string& folder, const std::string& base,
                                     const std::string& ext, int bound = kFreePathBound);
+
+// The same, also passing over candidates that `taken` reports: names another task of this
+// process has claimed for a file it has not written yet.
+std::optional<std::string> freePath(const std::string& folder, const std::string& base,
+                                    const std::string& ext,
+                                    const std::function<bool(const std::string&)>& taken,
+                                    int bound = kFreePathBound);
 
 // RFC 3339 date and time with the given offset from UTC in seconds ("Z" when it is 0) and
 // up to nine fraction digits, trailing zeros dropped (no fraction at all when it is 0).

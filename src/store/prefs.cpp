@@ -7,6 +7,7 @@
 #include "host/app_info.h"
 #include "host/desktop.h"
 #include "server/json.h"
+#include "server/json_scan.h"
 #include "store/files.h"
 #include "store/works.h"
 
@@ -27,14 +28,18 @@ nlohmann::ordered_json prefsRecord(bool accepted, const std::map<std::string, bo
 
 std::mutex prefsMu;
 
+// Read with the strict scanner, as every stored record is: the JSON library refuses valid
+// text (a lone surrogate escape, a number beyond a double) and would lose the whole file.
+// As in any JSON reader, a repeated key counts as its last occurrence.
 Prefs parsePrefs(const std::string& text) {
   Prefs p;
-  nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
-  if (!doc.is_object()) return p;
-  if (auto a = doc.find("accepted"); a != doc.end() && a->is_boolean()) p.accepted = a->get<bool>();
-  if (auto s = doc.find("seen"); s != doc.end() && s->is_object()) {
-    for (const auto& [id, closed] : s->items()) {
-      if (closed.is_boolean()) p.seen[id] = closed.get<bool>();
+  if (!validJSON(text)) return p;
+  for (const auto& [key, value] : objectMembers(text)) {
+    if (key == "accepted") p.accepted = value == "true";
+    if (key != "seen") continue;
+    p.seen.clear();
+    for (const auto& [id, closed] : objectMembers(value)) {
+      if (closed == "true" || closed == "false") p.seen[id] = closed == "true";
     }
   }
   return p;

@@ -63,7 +63,9 @@ std::vector<SavedItem> listSavedIn(const std::string& dir) {
   std::vector<SavedItem> items;
   std::string text;
   for (const FolderEntry& entry : listFolder(dir)) {
-    if (entry.name.size() < 5 || !entry.name.ends_with(".json")) continue;
+    // Only files that /api/load and /api/delete can reach: an id and ".json".
+    if (!entry.name.ends_with(".json") || !validID(entry.name.substr(0, entry.name.size() - 5)))
+      continue;
     if (!readFile(joinPath(dir, entry.name), text)) continue;
     SavedItem item = itemFor(entry);
     readTitles(text, item.title, item.summary);

@@ -15,9 +15,14 @@ function hunt(places, fields) {
 }
 
 test('Core offers its members and hands on Common\'s', () => {
-  assert.deepEqual(Object.keys(Core), ['LIMITS', 'TEAM_COLORS', 'TEAM_NAMES', 'blank', 'blankStation', 'normalize',
+  const own = ['LIMITS', 'TEAM_COLORS', 'TEAM_NAMES', 'blank', 'blankStation', 'normalize',
     'used', 'pack', 'unpack', 'route', 'steps', 'codes', 'letter', 'answerOK', 'problems', 'summary',
-    'THEMES', 'esc', 'art']);
+    'THEMES', 'esc', 'art'];
+  const keys = Object.keys(Core);
+  assert.deepEqual(keys.slice(0, own.length), own);
+  // The kit scripts that the host joins after Core add the print and Word kits.
+  const kit = ['PARTS', 'CREDIT', 'kitParts', 'kitDoc'];
+  assert.deepEqual(keys.slice(own.length).filter((k) => !kit.includes(k)), []);
   assert.equal(Core.THEMES, Common.THEMES);
   assert.equal(Core.esc, Common.esc);
   assert.equal(Core.art, Common.art);
@@ -266,19 +271,37 @@ test('codes depend only on the seed and the count of used stations', () => {
   }
 });
 
-test('letter splits the secret code by code points', () => {
+test('letter splits the secret code into the characters a person sees', () => {
+  // Each code with the letters a reader counts in it.
   const cases = [
-    ['אבג', 0, 'א'],
-    ['אבג', 2, 'ג'],
-    ['אבג', 3, ''],
-    ['', 0, ''],
-    ['😀ב', 0, '😀'],
-    ['😀ב', 1, 'ב'],
-    ['a😀b', 2, 'b'],
+    ['אבג', ['א', 'ב', 'ג']],
+    ['', []],
+    ['😀ב', ['😀', 'ב']],
+    ['a😀b', ['a', '😀', 'b']],
+    ['שָׁלוֹם', ['שָׁ', 'ל', 'וֹ', 'ם']],
+    ['🇮🇱א', ['🇮🇱', 'א']],
+    ['❤️ב', ['❤️', 'ב']],
+    ['👍🏽x', ['👍🏽', 'x']],
+    ['👨‍👩‍👧z', ['👨‍👩‍👧', 'z']],
+    ['1️⃣2', ['1️⃣', '2']],
+    ['🏴󠁧󠁢󠁳󠁣󠁴󠁿q', ['🏴󠁧󠁢󠁳󠁣󠁴󠁿', 'q']],
   ];
-  for (const [code, i, want] of cases) {
-    assert.equal(Core.letter(hunt(['x'], { code }), i), want, `${code} ${i}`);
+  // A browser without Intl.Segmenter (older phones) must agree with one that has it.
+  const old = load({ Intl: {} }).Core;
+  for (const core of [Core, old]) {
+    for (const [code, want] of cases) {
+      const d = core.normalize({ seed: 1, code, stations: [{ place: 'x' }] });
+      const got = [];
+      for (let i = 0; i <= want.length; i++) got.push(core.letter(d, i));
+      assert.deepEqual(got, [...want, ''], code);
+    }
   }
+});
+
+test('problems and cards count the letters a person sees', () => {
+  const d = hunt(['a', 'b'], { code: 'שָׁלוֹם', treasure: { place: 'p', clue: 'c' } });
+  assert.deepEqual(plain(Core.problems(d)).list, ['בקוד הסודי יש 4 אותיות, ויש רק 2 תחנות. כל תחנה נותנת אות אחת.']);
+  assert.deepEqual(plain(Core.steps(d, 0).map((c) => c.letter)), ['', 'שָׁ', 'ל']);
 });
 
 test('answerOK compares normalised answers with each alternative', () => {
@@ -308,11 +331,31 @@ test('answerOK compares normalised answers with each alternative', () => {
     ['a/b', 'a/b', false],
     ['«a»', 'a', false],
     ['b', 'a/b', true],
+    ['\u200Fשלום', 'שלום', true],
+    ['שלום\u200E', '\u202Bשלום\u202C', true],
+    ['\u2067שלום\u2069 \u061Cעולם', 'שלום עולם', true],
+    ['שלום\u0085עולם', 'שלום עולם', true],
+    ['e\u0301', '\u00e9', true],
+    ['\ufb2a\u05dc\u05d5\u05dd', 'שלום', true],
+    ['\u200F', '\u200F', false],
   ];
   for (const [typed, stored, want] of cases) {
     assert.equal(Core.answerOK(typed, stored), want, `${typed} against ${stored}`);
   }
   assert.equal(Core.norm, undefined, 'the answer normaliser stays inside Core');
+});
+
+test('the text readers of Core never throw, whatever they are given', () => {
+  const hostile = [Object.create(null), { toString() { throw new Error('x'); } }, Symbol('s'), 10n, [1, [2]], () => 1];
+  for (const v of hostile) {
+    assert.equal(Core.answerOK(v, 'x'), false);
+    assert.equal(Core.answerOK('x', v), false);
+    const d = Core.normalize({ seed: 1, stations: [{ place: 'a' }] });
+    d.code = v;
+    d.title = v;
+    d.stations[0].clue = v;
+    assert.doesNotThrow(() => [Core.letter(d, 0), Core.problems(d), Core.used(d), Core.summary(d)]);
+  }
 });
 
 test('problems of a blank hunt: four messages and no marks', () => {

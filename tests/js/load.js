@@ -10,9 +10,11 @@ const vm = require('node:vm');
 const ROOT = path.join(__dirname, '..', '..');
 const FILES = ['web/shell/common.js', 'web/core/core.js', 'web/core/kit.js', 'web/core/kitdoc.js'];
 
-// The joined text exactly as the host puts it at __CORE__.
+// The joined text exactly as the host puts it at __CORE__, with the site's host that the
+// build's default setting gives in the kit's credit line.
 function source() {
-  return FILES.map((f) => fs.readFileSync(path.join(ROOT, f), 'utf8')).join('\n');
+  return FILES.map((f) => fs.readFileSync(path.join(ROOT, f), 'utf8')).join('\n')
+    .replace('@SITE_HOST@', 'tovrel.example');
 }
 
 // A fresh page: returns {Common, Core, context}. `extra` adds globals, for

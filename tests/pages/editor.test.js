@@ -15,6 +15,7 @@ test('editor page', async (t) => {
   page.on('console', (m) => { if (m.type() === 'error') errors.push(m.text()); });
 
   await t.test('loads with its conventions, scripts and pictures', async () => {
+    await hunt.api('/api/accept', {}); // no first-run terms over the page
     const res = await page.goto(hunt.base + '/');
     assert.equal(res.status(), 200);
     const info = await page.evaluate(() => ({
@@ -32,7 +33,7 @@ test('editor page', async (t) => {
     assert.deepEqual(info.lang + info.dir + info.translate, 'hertlno');
     assert.equal(info.app, 'TovrelHunt');
     assert.equal(info.version, '1.0.0');
-    assert.equal(info.title, 'dod ev ivadid');
+    assert.equal(info.title, 'dod ev ivadid | טוברל');
     assert.ok(info.token);
     assert.ok(info.core);
     assert.ok(info.logos.length >= 3);

@@ -24,11 +24,12 @@ function get(port, urlPath) {
   });
 }
 
-// Starts the program; resolves with { port, token, dir, stop }.
-async function startHunt() {
-  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'hunt-page-'));
+// Starts the program; resolves with { port, token, dir, stop }. With opts.dir it starts again
+// on the folders of an earlier run (stopped with stop({ keep: true })), as after a restart.
+async function startHunt(opts = {}) {
+  const dir = opts.dir || fs.mkdtempSync(path.join(os.tmpdir(), 'hunt-page-'));
   // The browser is a recorder: each window the program opens is written down as its --app address.
-  fs.mkdirSync(`${dir}/rec`);
+  fs.mkdirSync(`${dir}/rec`, { recursive: true });
   fs.writeFileSync(`${dir}/browser.sh`, `#!/bin/sh\nexec 2>/dev/null\nf=${dir}/rec/win.$(date +%s%N).$$\nprintf '%s\\n' "$@" > "$f.tmp" && mv "$f.tmp" "$f"\n`, { mode: 0o755 });
   const port = 20000 + Math.floor(Math.random() * 10000);
   const child = spawn(EXE, [], {
@@ -52,7 +53,12 @@ async function startHunt() {
           api(route, body) {
             return fetch(`http://127.0.0.1:${port}${route}`, { method: 'POST', headers: { 'X-Token': m[1] }, body: JSON.stringify(body) });
           },
-          stop() { child.kill('SIGKILL'); fs.rmSync(dir, { recursive: true, force: true }); },
+          alive() { return child.exitCode === null && child.signalCode === null; },
+          stop({ keep = false } = {}) {
+            child.kill('SIGKILL');
+            if (!keep) fs.rmSync(dir, { recursive: true, force: true });
+            return new Promise((r) => (child.exitCode !== null || child.signalCode !== null ? r() : child.once('exit', r)));
+          },
         };
       }
     } catch (e) { /* not up yet */ }
@@ -70,4 +76,59 @@ function launchBrowser() {
   });
 }
 
-module.exports = { startHunt, launchBrowser, get };
+// Debian's Chromium started by hand and reached over its debugging port, so that it behaves
+// as a person's browser: hidden pages are hidden and their timers slowed (the usual launch
+// keeps every page visible and unthrottled). `flags` are added to its command line.
+async function launchPlainBrowser(flags = []) {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'hunt-chromium-'));
+  const child = spawn(process.env.CHROMIUM || '/usr/bin/chromium', ['--headless', '--no-sandbox', '--no-first-run',
+    '--disable-gpu', '--disable-sync', '--disable-component-update', '--disable-background-networking',
+    '--host-resolver-rules=MAP * ~NOTFOUND , EXCLUDE 127.0.0.1', '--remote-debugging-port=0',
+    `--user-data-dir=${dir}`, ...flags, 'about:blank'], { stdio: 'ignore', detached: true });
+  const stop = () => {
+    try { process.kill(-child.pid, 'SIGKILL'); } catch (e) { /* gone */ }
+    fs.rmSync(dir, { recursive: true, force: true });
+  };
+  for (let i = 0; i < 600; i++) {
+    let port;
+    try { port = fs.readFileSync(`${dir}/DevToolsActivePort`, 'utf8').split('\n')[0]; } catch (e) { /* not yet */ }
+    if (port) {
+      const browser = await chromium.connectOverCDP(`http://127.0.0.1:${port}`, { noDefaults: true });
+      return { browser, context: browser.contexts()[0], stop };
+    }
+    await new Promise((r) => setTimeout(r, 50));
+  }
+  stop();
+  throw new Error('chromium did not start');
+}
+
+// Opens the editor page with Base started, as a window starts: the page's own script
+// starts it once it has one; until then the helper does. Every API call the page makes is
+// written down, with its parsed body, in `calls`.
+async function openBase(browser, hunt, { viewport = { width: 1400, height: 900 }, before } = {}) {
+  const page = await browser.newPage({ viewport });
+  const calls = [];
+  page.on('request', (r) => {
+    const u = new URL(r.url());
+    if (!u.pathname.startsWith('/api/')) return;
+    let body;
+    try { body = JSON.parse(r.postData() || 'null'); } catch (e) { body = r.postData(); }
+    calls.push({ path: u.pathname, method: r.method(), token: r.headers()['x-token'], body });
+  });
+  if (before) await before(page);
+  await page.goto(hunt.base + '/');
+  await page.waitForTimeout(200);
+  if (!calls.some((c) => c.path === '/api/state')) await page.evaluate(() => { window.started = Base.start('דף לניסיון'); });
+  await page.waitForFunction(() => document.readyState === 'complete');
+  return { page, calls };
+}
+
+// The serious and critical accessibility findings of axe-core on the page as it stands.
+async function axeFindings(page) {
+  if (!(await page.evaluate(() => typeof axe === 'object'))) await page.addScriptTag({ path: require.resolve('axe-core/axe.min.js') });
+  const res = await page.evaluate(() => axe.run(document, { resultTypes: ['violations'] }));
+  return res.violations.filter((v) => v.impact === 'serious' || v.impact === 'critical')
+    .map((v) => `${v.id}: ${v.nodes.map((n) => n.target.join(' ')).join(', ')}`);
+}
+
+module.exports = { startHunt, launchBrowser, launchPlainBrowser, get, openBase, axeFindings };

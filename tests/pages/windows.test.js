@@ -45,9 +45,18 @@ test('job windows', async (t) => {
     assert.equal(res.status, 200);
     const address = await waitForWindow(hunt, '/kit?auto=1&job=');
     const page = await browser.newPage();
-    await page.goto(address);
-    const got = await page.evaluate(() => ({ data: DATA, parts: PARTS, core: typeof Core.route }));
-    assert.deepEqual(got, { data: tricky, parts: ['signs', 'clues'], core: 'function' });
+    const errors = [];
+    page.on('pageerror', (e) => errors.push(String(e)));
+    await page.goto(address.replace('auto=1&', ''));
+    const got = await page.evaluate(() => ({
+      title: document.title, broken: window.broken, html: document.documentElement.outerHTML,
+      blocks: [...document.getElementById('kit').children].map((e) => e.className),
+    }));
+    assert.equal(got.title, tricky.title + ' · ערכה להדפסה');
+    assert.equal(got.broken, undefined);
+    assert.ok(!got.html.includes(hunt.token), 'no API token in a job window');
+    assert.deepEqual(got.blocks, ['signs', 'cards', 'cards']);
+    assert.deepEqual(errors, []);
     await page.close();
   });
 

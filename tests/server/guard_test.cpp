@@ -169,10 +169,16 @@ TEST_F(GuardTest, AliveAndGoSiteNeedNoTokenAndTakeAnyMethod) {
     int status;
   } cases[] = {
       {"same-origin", 204}, {"none", 204}, {"cross-site", 403}, {"same-site", 403}, {"", 403}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.site);
-    Answer a = hunt_->request("GET", "/gosite", "", {std::string("Sec-Fetch-Site: ") + c.site});
-    EXPECT_EQ(a.status, c.status);
+  // Both are refused to pages of other sites: no tabs opened, no keeping the program alive.
+  for (const char* path : {"/gosite", "/alive"}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(path) + " " + c.site);
+      Answer a = hunt_->request("GET", path, "", {std::string("Sec-Fetch-Site: ") + c.site});
+      EXPECT_EQ(a.status, c.status);
+      if (c.status == 403) {
+        EXPECT_EQ(a.body, "forbidden\n");
+      }
+    }
   }
 }
 

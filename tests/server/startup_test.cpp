@@ -164,15 +164,18 @@ TEST(Startup, TakesThePortOverFromAnotherVersion) {
 }
 
 // Occupants that are not ours, or ours without a token, make the program serve elsewhere.
+// Long attribute values must not upset the reading of the occupant's page.
 TEST(Startup, ForeignOccupantMeansAFreePort) {
-  const char* pages[] = {
+  std::string pages[] = {
       "<html><body>another program</body></html>",
       "<html data-app=\"OtherApp\" data-version=\"1.0.0\">var TOKEN = \"abc\";",
       "<html data-app=\"tovrelhunt\" data-version=\"1.0.0\">var TOKEN = \"abc\";",
       "<html data-app=\"TovrelHunt\" data-version=\"0.1\">no token here",
+      "<html data-app=\"" + std::string(100000, 'A') + "\">var TOKEN = \"abc\";",
+      "<html data-app=\"TovrelHunt" + std::string(100000, 'a'),
   };
-  for (const char* page : pages) {
-    SCOPED_TRACE(page);
+  for (const auto& page : pages) {
+    SCOPED_TRACE(page.substr(0, 60));
     int port = freePort();
     FakeOccupant other(port, page, "abc");
     Hunt h({.port = port, .waitReady = false});

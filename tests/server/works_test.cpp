@@ -126,14 +126,14 @@ TEST(WorksServer, LoadAndDeleteRefuseWhatIsNotAStoredWork) {
   }
   EXPECT_EQ(filesUnder(h.configDir() + "/saved").size(), 3u);
 
-  // The notes.json made by hand is listed, with its title, but cannot be opened by its id.
+  // The notes.json made by hand cannot be opened or deleted by its name, so it is not listed.
   nlohmann::json list = nlohmann::json::parse(h.api("/api/saved").body);
-  EXPECT_EQ(list.size(), 3u);
+  EXPECT_EQ(list.size(), 2u);
 
   Answer gone = h.api("/api/delete", "{\"id\":\"" + id + "\"}");
   EXPECT_EQ(gone.status, 200);
   EXPECT_FALSE(fs::exists(h.configDir() + "/saved/" + id + ".json"));
-  EXPECT_EQ(nlohmann::json::parse(gone.body).size(), 2u);
+  EXPECT_EQ(nlohmann::json::parse(gone.body).size(), 1u);
   Answer again = h.api("/api/delete", "{\"id\":\"" + id + "\"}");  // already gone: no error
   EXPECT_EQ(again.status, 200);
   EXPECT_EQ(again.body, gone.body);

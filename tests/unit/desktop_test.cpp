@@ -104,5 +104,21 @@ TEST(Browser, OverrideAndAbsence) {
   }
 }
 
+// Showing a file selected names it by a file: address; every name must name its own file.
+TEST(FileURL, EncodesEverythingButPlainPathCharacters) {
+  struct Case {
+    std::string path, url;
+  } cases[] = {
+      {"/home/a/b-c_d.e~f.hunt", "file:///home/a/b-c_d.e~f.hunt"},
+      {"/d/#1 100%.hunt", "file:///d/%231%20100%25.hunt"},
+      {"/d/a?b&c=d'e\".html", "file:///d/a%3Fb%26c%3Dd%27e%22.html"},
+      {"/d/\xd7\xa9.hunt", "file:///d/%D7%A9.hunt"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    EXPECT_EQ(fileURL(c.path), c.url);
+  }
+}
+
 }  // namespace
 }  // namespace hunt

@@ -58,12 +58,16 @@ TEST(ValidJSON, FollowsTheGrammar) {
       {"\"\\x41\"", false},  // unknown escape
       {"\"\\u12G4\"", false},
       {"\"\xff\"", false},
-      {"\"\xC0\xAF\"", false},                                      // overlong
-      {"\"\xED\xA0\x80\"", false},                                  // encoded surrogate
-      {"\"\xF4\x90\x80\x80\"", false},                              // beyond U+10FFFF
-      {"\"\xE2\x82\"", false},                                      // cut sequence
-      {"\xEF\xBB\xBF{}", false},                                    // byte-order mark
-      {std::string(100000, '[') + std::string(100000, ']'), true},  // deep, no stack overflow
+      {"\"\xC0\xAF\"", false},                                // overlong
+      {"\"\xED\xA0\x80\"", false},                            // encoded surrogate
+      {"\"\xF4\x90\x80\x80\"", false},                        // beyond U+10FFFF
+      {"\"\xE2\x82\"", false},                                // cut sequence
+      {"\xEF\xBB\xBF{}", false},                              // byte-order mark
+      {std::string(512, '[') + std::string(512, ']'), true},  // the deepest accepted
+      {std::string(511, '[') + "{\"a\":1}" + std::string(511, ']'), true},
+      {std::string(513, '[') + std::string(513, ']'), false},
+      {std::string(512, '[') + "{}" + std::string(512, ']'), false},
+      {std::string(1000000, '[') + std::string(1000000, ']'), false},
       {std::string(100000, '['), false},
   };
   for (const auto& c : cases) {

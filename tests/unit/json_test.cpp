@@ -29,7 +29,10 @@ TEST(ReadBody, FailuresOfEveryKind) {
   for (const char* body : {"", "   ", "{", "{\"name\":}", "[1]", "\"text\"", "5", "nul",
                            "{\"name\":1}", "{\"count\":1.0}", "{\"count\":1e3}",
                            "{\"count\":9223372036854775808}", "{\"count\":\"1\"}", "{\"flag\":1}",
-                           "{\"parts\":\"a\"}", "{\"parts\":[1]}", "{\"name\":\"\xff\"}"}) {
+                           "{\"parts\":\"a\"}", "{\"parts\":[1]}", "{\"name\":\"\xff\"}",
+                           // numbers beyond a double: valid JSON that the library cannot hold
+                           "{\"name\":1e400}", "{\"count\":-1e400}", "{\"flag\":5e584}",
+                           "{\"parts\":[\"a\",1e400]}", "{\"name\":\"a\",\"NAME\":1e400}"}) {
     SCOPED_TRACE(body);
     Record r;
     EXPECT_FALSE(decode(body, r));

@@ -48,6 +48,12 @@ TEST(PrefsFile, AnyContentReadsWithoutFailing) {
       {"{\"accepted\":true,\"seen\":[\"n1\"]}", true, {}},
       {"{\"accepted\":true,\"seen\":{\"n1\":true,\"n2\":\"x\"},\"other\":1}", true, {{"n1", true}}},
       {"{\"Accepted\":true}", false, {}},
+      {"{\"accepted\":true,\"accepted\":\"x\"}", false, {}},  // the last one counts
+      // Valid JSON that the JSON library refuses loses nothing.
+      {"{\"accepted\":true,\"seen\":{\"n1\":true,\"n\\ud800\":false},\"x\":1e400}",
+       true,
+       {{"n1", true}, {"n\xEF\xBF\xBD", false}}},
+      {"{\"seen\":{\"n1\":true,\"n2\":[1e400]},\"accepted\":true}", true, {{"n1", true}}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);

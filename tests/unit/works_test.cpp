@@ -45,26 +45,30 @@ class SavedList : public ::testing::Test {
   std::string oldTZ_;
 };
 
-TEST_F(SavedList, ListsEveryDotJsonNewestFirstWithTitlesWhereTheyCanBeRead) {
-  put("notes.json", R"({"title":"רשימה","_summary":"3 תחנות","x":{"title":"inner"}})", 1700000000,
-      500000000);
+TEST_F(SavedList, ListsEveryWorkNewestFirstWithTitlesWhereTheyCanBeRead) {
+  put("0123456789abcdef0001.json",
+      R"({"title":"רשימה","_summary":"3 תחנות","x":{"title":"inner"}})", 1700000000, 500000000);
+  // Names that are not ids are not listed: neither /api/load nor /api/delete reaches them.
   put(".json", R"({"title":"no id"})", 1700000300, 0);
-  put("broken.json", R"({"title":"cut off)", 1700000100, 0);
+  put("notes.json", R"({"title":"not an id"})", 1700000300, 0);
+  put("0123456789ABCDEF0001.json", R"({"title":"upper-case id"})", 1700000300, 0);
+  put("0123456789abcdef000.json", R"({"title":"short id"})", 1700000300, 0);
+  put("0123456789abcdef0002.json", R"({"title":"cut off)", 1700000100, 0);
   put("UPPER.JSON", R"({"title":"not listed"})", 1700000400, 0);
   put("x.jso", "{}", 1700000400, 0);
-  put("kinds.json", R"({"title":5,"_summary":"s","_summary":"last"})", 1700000200, 120000000);
-  put("array.json", R"(["title","t"])", 1699999999, 0);
-  fs::create_directory(dir_ + "/folder.json");  // cannot be read: skipped
+  put("0123456789abcdef0003.json", R"({"title":5,"_summary":"s","_summary":"last"})", 1700000200,
+      120000000);
+  put("0123456789abcdef0004.json", R"(["title","t"])", 1699999999, 0);
+  fs::create_directory(dir_ + "/0123456789abcdef0005.json");  // cannot be read: skipped
 
   std::vector<SavedItem> items = listSavedIn(dir_);
   struct Want {
     std::string id, title, summary, updated;
   } want[] = {
-      {"", "no id", "", "2023-11-14T22:18:20Z"},
-      {"kinds", "", "last", "2023-11-14T22:16:40.12Z"},
-      {"broken", "", "", "2023-11-14T22:15:00Z"},
-      {"notes", "רשימה", "3 תחנות", "2023-11-14T22:13:20.5Z"},
-      {"array", "", "", "2023-11-14T22:13:19Z"},
+      {"0123456789abcdef0003", "", "last", "2023-11-14T22:16:40.12Z"},
+      {"0123456789abcdef0002", "", "", "2023-11-14T22:15:00Z"},
+      {"0123456789abcdef0001", "רשימה", "3 תחנות", "2023-11-14T22:13:20.5Z"},
+      {"0123456789abcdef0004", "", "", "2023-11-14T22:13:19Z"},
   };
   ASSERT_EQ(items.size(), std::size(want));
   for (std::size_t i = 0; i < items.size(); ++i) {
@@ -74,8 +78,8 @@ TEST_F(SavedList, ListsEveryDotJsonNewestFirstWithTitlesWhereTheyCanBeRead) {
     EXPECT_EQ(items[i].summary, want[i].summary);
     EXPECT_EQ(items[i].updated, want[i].updated);
   }
-  EXPECT_EQ(savedJSON({items[3]}),
-            "[{\"id\":\"notes\",\"title\":\"רשימה\",\"summary\":\"3 תחנות\","
+  EXPECT_EQ(savedJSON({items[2]}),
+            "[{\"id\":\"0123456789abcdef0001\",\"title\":\"רשימה\",\"summary\":\"3 תחנות\","
             "\"updated\":\"2023-11-14T22:13:20.5Z\"}]");
 }
 

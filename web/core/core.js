@@ -53,6 +53,12 @@ var Core = (function (C) {
     };
   }
 
+  // Common's guarded conversion: any value to text, never throwing (an object
+  // whose toString fails reads as empty).
+  function text(v) {
+    return C.str(v, Infinity);
+  }
+
   function isObject(v) {
     return v !== null && typeof v === 'object';
   }
@@ -119,7 +125,7 @@ var Core = (function (C) {
   }
 
   function blankText(s) {
-    return String(s).trim() === '';
+    return text(s).trim() === '';
   }
 
   function isUsed(s) {
@@ -195,9 +201,40 @@ var Core = (function (C) {
     return { stations: got.slice(0, n - 1), treasure: got[n - 1] };
   }
 
-  // The secret code split by code points, so an emoji is one letter.
+  // The secret code split into what a person sees as one character: a letter
+  // with its vowel points, a flag, an emoji with its variation selector or
+  // skin tone. Browsers without Intl.Segmenter (older phones) use the pattern
+  // below, which agrees with it on everything a code word is likely to hold.
+  var segmenter = null;
+  var clusters = null;
+
+  // Built only where it is needed, and from a string: an engine too old for
+  // property escapes must not fail on this script, it splits by code points.
+  function clusterPattern() {
+    try {
+      return new RegExp(
+        '(?:\\p{RI}\\p{RI}|\\P{M})' +
+          '(?:\\p{M}|[\\u{1F3FB}-\\u{1F3FF}\\u{E0020}-\\u{E007F}]|\\u200D(?:\\p{RI}\\p{RI}|\\P{M}))*|\\p{M}+',
+        'gu'
+      );
+    } catch (e) {
+      return false;
+    }
+  }
+
+  function graphemes(s) {
+    if (typeof Intl === 'object' && Intl && typeof Intl.Segmenter === 'function') {
+      if (!segmenter) segmenter = new Intl.Segmenter('he', { granularity: 'grapheme' });
+      return Array.from(segmenter.segment(s), function (g) {
+        return g.segment;
+      });
+    }
+    if (clusters === null) clusters = clusterPattern();
+    return clusters ? Array.from(s.match(clusters) || []) : Array.from(s);
+  }
+
   function codeLetters(d) {
-    return Array.from(String(d.code));
+    return graphemes(text(d.code));
   }
 
   // The letter that used station i gives, or empty past the code's end.
@@ -212,19 +249,33 @@ var Core = (function (C) {
   var ANSWER_PUNCT = /["'\u05F4\u05F3.,!?:;()\-\u2013\u05BE]/g;
   // Cantillation marks, vowel points and the other signs of that block.
   var HEBREW_MARKS = /[\u0591-\u05C7]/g;
+  // Invisible direction marks and embeddings that Hebrew text picks up when it
+  // is copied or typed on a phone: LRM, RLM, ALM, LRE to RLO, LRI to PDI.
+  var DIRECTION_MARKS = /[\u200E\u200F\u061C\u202A-\u202E\u2066-\u2069]/g;
+  // White space as Unicode counts it; the script's \s lacks U+0085.
+  var SPACES = /[\s\u0085]+/g;
 
-  // The comparable form of an answer: punctuation to spaces, Hebrew marks
-  // dropped, white space collapsed and trimmed, lower case.
+  // The comparable form of an answer: one Unicode form (NFC, which also takes
+  // apart precomposed Hebrew presentation forms), direction marks dropped,
+  // punctuation to spaces, Hebrew marks dropped, white space collapsed and
+  // trimmed, lower case.
   function norm(v) {
-    var s = v === null || v === undefined ? '' : String(v);
-    return s.replace(ANSWER_PUNCT, ' ').replace(HEBREW_MARKS, '').replace(/\s+/g, ' ').trim().toLowerCase();
+    var s = text(v);
+    if (typeof s.normalize === 'function') s = s.normalize('NFC');
+    return s
+      .replace(DIRECTION_MARKS, '')
+      .replace(ANSWER_PUNCT, ' ')
+      .replace(HEBREW_MARKS, '')
+      .replace(SPACES, ' ')
+      .trim()
+      .toLowerCase();
   }
 
   // Right when the typed text matches one of the "/"-separated alternatives.
   function answerOK(typed, answer) {
     var t = norm(typed);
     if (!t) return false;
-    var alts = (answer === null || answer === undefined ? '' : String(answer)).split('/');
+    var alts = text(answer).split('/');
     for (var i = 0; i < alts.length; i++) {
       if (norm(alts[i]) === t) return true;
     }

@@ -1,7 +1,243 @@
 /* The Word form of the print kit: kitDoc turns a hunt record into the Word
- * document model that the host writes as a .docx file. The host places this
- * script after the print kit script and adds kitDoc to Core.
+ * document model (a title, a credit line and a list of blocks) that the host
+ * writes as a .docx file. It covers the kit's five parts in the printed
+ * order, laid out for a word processor: no pictures, one sign per page, the
+ * clue cards two to a table row and a shorter guide. Sizes are points,
+ * colours six hex digits without "#", widths percent of the table's width.
+ *
+ * The host places this script after the print kit script and adds kitDoc
+ * to Core.
  */
 (function (C, Core) {
   'use strict';
+
+  var R = C.R;
+  var DASH = '—';
+  var TROPHY = '🏆';
+
+  // A colour of the page ("#rrggbb") as the Word model writes it.
+  function hex(color) {
+    return String(color).slice(1);
+  }
+
+  // The chosen part ids in the kit's own order; all five when none are given.
+  function chosenParts(parts) {
+    var ids = Array.isArray(parts) ? parts : [];
+    return Core.PARTS.map(function (p) {
+      return p.id;
+    }).filter(function (id) {
+      return ids.length === 0 || ids.indexOf(id) >= 0;
+    });
+  }
+
+  function para(runs, o) {
+    var b = { t: 'p', runs: runs };
+    for (var k in o) b[k] = o[k];
+    return b;
+  }
+
+  function centred(space, runs) {
+    var b = { t: 'p', align: 'center', runs: runs };
+    if (space) b.space = space;
+    return b;
+  }
+
+  function heading(t, text, color) {
+    return { t: t, runs: [R(text, { color: color })] };
+  }
+
+  function headerCell(text, shade) {
+    return { paras: [[R(text, { b: true, color: 'FFFFFF' })]], shade: shade };
+  }
+
+  // A cell of one run; an empty text shows a dash.
+  function plainCell(text, o) {
+    var s = String(text);
+    return { paras: [[R(s === '' ? DASH : s, o)]] };
+  }
+
+  // What every part shares: the record, its colours and codes, and the blocks so far.
+  function context(d) {
+    var theme = C.THEMES[d.theme];
+    return {
+      d: d,
+      name: d.title || 'dod ev ivadid',
+      ink: hex(theme.ink),
+      themeB: hex(theme.b),
+      themeC: hex(theme.c),
+      phone: d.mode === 'phone',
+      u: Core.used(d),
+      codes: Core.codes(d),
+      blocks: []
+    };
+  }
+
+  // A page break before each page a part starts, except at the very start.
+  function newPage(k) {
+    if (k.blocks.length) k.blocks.push({ t: 'break' });
+  }
+
+  function titlePair(k, subtitle) {
+    k.blocks.push(heading('h1', k.name, k.ink));
+    k.blocks.push(para([R(subtitle, { color: '555555' })]));
+  }
+
+  /* ---- The guide ---- */
+
+  function stationRows(k) {
+    var d = k.d;
+    var head = ['#', 'איפה מחביאים'].concat(k.phone ? ['קוד'] : [], ['הרמז', 'המשימה', 'תשובה']);
+    var rows = [head.map(function (h) {
+      return headerCell(h, k.themeB);
+    })];
+    k.u.forEach(function (s, i) {
+      var letter = Core.letter(d, i);
+      var answer = (s.answer || DASH) + (letter ? '  · אות: ' + letter : '');
+      rows.push([plainCell(i + 1), plainCell(s.place, { b: true })]
+        .concat(k.phone ? [plainCell(k.codes.stations[i], { b: true })] : [],
+          [plainCell(s.clue), plainCell(s.task), plainCell(answer)]));
+    });
+    var t = d.treasure;
+    rows.push([plainCell(TROPHY), plainCell(t.place, { b: true })]
+      .concat(k.phone ? [plainCell(k.codes.treasure, { b: true })] : [],
+        [plainCell(t.clue), plainCell(t.msg), plainCell(d.code ? 'קוד: ' + d.code : DASH)]));
+    return rows;
+  }
+
+  function guide(k) {
+    var d = k.d;
+    newPage(k);
+    titlePair(k, 'מדריך למארגן · ' + Core.summary(d));
+    k.blocks.push(heading('h2', 'התחנות', k.ink));
+    k.blocks.push({
+      t: 'table',
+      head: true,
+      widths: k.phone ? [5, 18, 8, 30, 27, 12] : [5, 20, 35, 28, 12],
+      rows: stationRows(k)
+    });
+    k.blocks.push(heading('h2', 'המסלול של כל קבוצה', k.ink));
+    d.teams.forEach(function (team, ti) {
+      var places = Core.route(d, ti).map(function (i) {
+        return k.u[i].place;
+      });
+      places.push(TROPHY + ' ' + d.treasure.place);
+      k.blocks.push(para([R(team.name + ': ', { b: true, color: hex(team.color) }), R(places.join(' ← '))], { space: 3 }));
+    });
+  }
+
+  /* ---- Signs ---- */
+
+  function sign(k, place, isTreasure, code, task, letter) {
+    newPage(k);
+    var b = k.blocks;
+    b.push(centred(6, [R('להחביא ב: ' + place, { size: 11, color: '777777' })]));
+    b.push(centred(10, [R(isTreasure ? TROPHY + ' מצאתם את המטמון!' : 'מצאתם תחנה!', { b: true, size: 32, color: k.ink })]));
+    if (k.phone) {
+      b.push(centred(0, [R('הקלידו בטלפון את הקוד:', { size: 16 })]));
+      b.push(centred(14, [R(code, { b: true, size: 60, color: k.themeC })]));
+    }
+    if (task) b.push(centred(10, [R(task, { b: true, size: 16 })]));
+    if (letter) {
+      b.push(centred(0, [R('האות שלכם לקוד הסודי: ', { size: 16 }), R(letter, { b: true, size: 30, color: k.ink })]));
+    }
+  }
+
+  function signs(k) {
+    k.u.forEach(function (s, i) {
+      sign(k, s.place, false, k.codes.stations[i], s.task, Core.letter(k.d, i));
+    });
+    var t = k.d.treasure;
+    sign(k, t.place, true, k.codes.treasure, t.msg, '');
+  }
+
+  /* ---- Clue cards ---- */
+
+  function card(team, step, count) {
+    var color = hex(team.color);
+    var paras = [
+      [R(team.name + ' · כרטיס ' + (step.k + 1) + ' מתוך ' + count, { b: true, size: 9, color: color })],
+      [R(step.k === 0 ? 'מתחילים! הרמז הראשון:' : 'כל הכבוד! הגעתם ל' + step.atPlace + '.', { b: true })]
+    ];
+    if (step.task) paras.push([R('משימה: ' + step.task, { size: 10 })]);
+    if (step.letter) paras.push([R('האות לקוד הסודי: ', { size: 10 }), R(step.letter, { b: true, size: 14 })]);
+    paras.push([R(step.clue, { b: true, size: 13 })]);
+    paras.push([R('למארגן: להחביא ב' + step.atPlace, { size: 8, color: '888888' })]);
+    return { paras: paras };
+  }
+
+  function clues(k) {
+    k.d.teams.forEach(function (team, ti) {
+      newPage(k);
+      k.blocks.push(heading('h1', 'כרטיסי רמזים · ' + team.name, hex(team.color)));
+      var cards = Core.steps(k.d, ti);
+      var rows = [];
+      for (var i = 0; i < cards.length; i += 2) {
+        rows.push([card(team, cards[i], cards.length),
+          i + 1 < cards.length ? card(team, cards[i + 1], cards.length) : { paras: [[]] }]);
+      }
+      k.blocks.push({ t: 'table', border: 'dashed', widths: [50, 50], height: 150, rows: rows });
+    });
+  }
+
+  /* ---- Team sheets ---- */
+
+  function sheets(k) {
+    var d = k.d;
+    var letters = Array.from(d.code);
+    d.teams.forEach(function (team, ti) {
+      newPage(k);
+      titlePair(k, 'דף קבוצה');
+      k.blocks.push(heading('h2', team.name, hex(team.color)));
+      var rows = Core.route(d, ti).map(function (_, i) {
+        return [plainCell('☐'), plainCell('תחנה ' + (i + 1)), plainCell('מה מצאנו:')];
+      });
+      rows.push([plainCell('☐'), plainCell(TROPHY + ' המטמון'), plainCell('')]);
+      k.blocks.push({ t: 'table', height: 24, widths: [8, 30, 62], rows: rows });
+      if (letters.length) {
+        k.blocks.push(heading('h2', 'הקוד הסודי', k.ink));
+        k.blocks.push({
+          t: 'table',
+          height: 40,
+          center: true,
+          rows: [letters.map(function (_, i) {
+            return plainCell(i + 1, { size: 8, color: '999999' });
+          })]
+        });
+      }
+    });
+  }
+
+  /* ---- Treasure and certificates ---- */
+
+  function treasure(k) {
+    var d = k.d;
+    newPage(k);
+    k.blocks.push(centred(14, [R(TROPHY + ' מצאתם את המטמון!', { size: 40, b: true, color: k.ink })]));
+    if (d.treasure.msg) k.blocks.push(centred(14, [R(d.treasure.msg, { size: 18, color: k.ink })]));
+    d.teams.forEach(function (team) {
+      newPage(k);
+      [
+        R('תעודת הוקרה', { size: 40, b: true, color: k.ink }),
+        R('מוענקת לקבוצת', { size: 16 }),
+        R(team.name, { size: 30, b: true, color: hex(team.color) }),
+        R('על השתתפות במשחק ' + k.name, { size: 16 }),
+        R('מקום: ____________   זמן: ____________', { size: 16 })
+      ].forEach(function (run) {
+        k.blocks.push(centred(12, [run]));
+      });
+    });
+  }
+
+  var MAKERS = { guide: guide, signs: signs, clues: clues, sheets: sheets, treasure: treasure };
+
+  // The kit as a Word document model, for the chosen parts (all when none).
+  function kitDoc(d, parts) {
+    var k = context(Core.normalize(d));
+    chosenParts(parts).forEach(function (id) {
+      MAKERS[id](k);
+    });
+    return { title: k.name, credit: Core.CREDIT, blocks: k.blocks };
+  }
+
+  Core.kitDoc = kitDoc;
 })(Common, Core);

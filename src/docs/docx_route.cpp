@@ -1,0 +1,53 @@
+// /api/docx. The package is built whole in memory, then written to a new file in one write
+// (no temporary file: the file is the person's, not the program's). The name is numbered by
+// freePath and created exclusively, so an existing file is never replaced, and a file that
+// cannot be written whole is removed again.
+#include "docs/docx_route.h"
+
+#include <optional>
+#include <string>
+
+#include "docs/docx.h"
+#include "docs/docx_model.h"
+#include "host/app_info.h"
+#include "host/desktop.h"
+#include "store/files.h"
+
+namespace hunt {
+namespace {
+
+constexpr const char* kDocxFailed = "שמירת קובץ ה-Word לא הצליחה";
+
+// How often a name that was free when checked but taken when created is chosen anew.
+constexpr int kCreateTries = 100;
+
+std::optional<std::string> writeNewDocx(const std::string& base, const std::string& bytes) {
+  std::string folder = outputDir();
+  for (int i = 0; i < kCreateTries; ++i) {
+    std::optional<std::string> path = freePath(folder, base, ".docx");
+    if (!path) return std::nullopt;
+    CreateStatus s = createFile(*path, bytes);
+    if (s == CreateStatus::ok) return path;
+    if (s == CreateStatus::failed) return std::nullopt;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+ApiResult apiDocx(Request& req) {
+  std::optional<std::string> name;
+  std::optional<RawJSON> raw;
+  Doc doc;
+  if (!readBody(req, {{"name", &name}, {"doc", &raw}}) || !readDoc(raw ? raw->bytes : "null", doc))
+    return errorResult(kBadBody);
+  std::optional<std::string> bytes = makeDocx(doc.Title, doc.Credit, doc.Blocks);
+  if (!bytes) return errorResult(kDocxFailed);
+  std::optional<std::string> path =
+      writeNewDocx(safeName(name.value_or(""), appInfo.Title), *bytes);
+  if (!path) return errorResult(kDocxFailed);
+  openFile(*path);
+  return valueResult(jsonText(nlohmann::ordered_json{{"path", *path}}));
+}
+
+}  // namespace hunt

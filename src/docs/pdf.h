@@ -1,0 +1,42 @@
+// PDF output of the print kit. The program draws no PDF itself: it keeps the kit as a job,
+// lets its browser load the job's kit page headless and print it to a file, checks the
+// file, moves it to its final name in the output folder and opens it. The kit page's own
+// print style gives the page size, the margins and the credit line at the foot of each page.
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <optional>
+#include <string>
+
+#include "server/api.h"
+#include "server/http.h"
+
+namespace hunt {
+
+// How long one browser run may take before it is killed with everything it started.
+inline constexpr std::chrono::milliseconds kPdfDeadline = std::chrono::seconds(120);
+
+// A printed file smaller than this is no PDF worth keeping.
+inline constexpr std::size_t kPdfLeastSize = 500;
+
+// When no browser is found.
+inline constexpr const char* kPdfNoBrowser =
+    "לשמירה כ-PDF צריך את הדפדפן Edge שמגיע עם ווינדוס. אפשר להשתמש ב\"הדפסה\" ולבחור שם "
+    "\"Microsoft Print to PDF\".";
+
+// When the browser failed, hung past the deadline or wrote no usable file.
+inline constexpr const char* kPdfFailed =
+    "שמירת ה-PDF לא הצליחה. אפשר להשתמש ב\"הדפסה\" ולבחור שם \"Microsoft Print to PDF\".";
+
+// Prints the page at `address` to `finalPath` through a temporary file beside it
+// (finalPath + ".part.pdf"), replacing a file of that name. Gives the message for the
+// person on failure: one of the two above, or the file system's text when the final rename
+// fails (the temporary file then stays). Waits for the browser, at most `deadline`.
+std::optional<std::string> printPDF(const std::string& address, const std::string& finalPath,
+                                    std::chrono::milliseconds deadline = kPdfDeadline);
+
+// /api/pdf: {name, data, parts} -> {path}. Keeps the program alive (busy) while it prints.
+ApiResult apiPdf(Request& req);
+
+}  // namespace hunt

@@ -1,0 +1,102 @@
+// Fetching from the maker's site, the news cache and the two routes.
+#include "site/news.h"
+
+#include <cstdlib>
+
+#include "host/app_info.h"
+#include "store/prefs.h"
+#include "site/https_client.h"
+
+namespace hunt {
+namespace {
+
+// The site's document as text, or the failure's text.
+std::optional<std::string> fetchDoc(const std::string& address, std::string& body) {
+  HttpsRequest req;
+  req.url = address;
+  req.headers = {{"Cache-Control", "no-cache"}};
+  // For tests: certificates of a local stand-in for the site, trusted besides the system's.
+  if (const char* ca = std::getenv("HUNT_SITE_CA")) req.extraCA = ca;
+  HttpsAnswer a = httpsGet(req);
+  if (a.error) return a.error;
+  if (a.status != 200) return "status " + std::to_string(a.status);
+  body = std::move(a.body);
+  return std::nullopt;
+}
+
+std::string docAddress(std::string_view name) {
+  return siteAddress() + "/apps/" + std::string(appInfo.Slug) + "/" + std::string(name);
+}
+
+NewsCache newsCache;
+
+}  // namespace
+
+std::optional<std::string> getJSON(const std::string& address,
+                                   std::initializer_list<BodyField> fields) {
+  std::string body;
+  if (auto err = fetchDoc(address, body)) return err;
+  if (!decodeBody(body, fields)) return "not a readable record";
+  return std::nullopt;
+}
+
+std::optional<std::string> getJSON(const std::string& address, RawJSON& raw) {
+  std::string body;
+  if (auto err = fetchDoc(address, body)) return err;
+  auto value = firstJSONValue(body);
+  if (!value) return "not JSON";
+  raw.bytes = std::string(*value);
+  return std::nullopt;
+}
+
+News NewsCache::get(Clock::time_point now, const std::function<News()>& fetch) {
+  std::lock_guard<std::mutex> lock(newsMu);
+  if (cached && now - made < kLife) return *cached;
+  cached = fetch();
+  made = now;
+  return *cached;
+}
+
+News askSite() {
+  News n;
+  std::optional<std::string> version, url, notes;
+  if (getJSON(docAddress("version.json"),
+              {{"version", &version}, {"url", &url}, {"notes", &notes}}))
+    n.Error = true;
+  else
+    takeVersion(n, version, url, notes, appInfo.Version, siteHome());
+  RawJSON ads;
+  if (!getJSON(docAddress("ads.json"), ads)) n.Ads = readAds(ads.bytes, localDate());
+  return n;
+}
+
+News fetchNews() {
+  return newsCache.get(NewsCache::Clock::now(), askSite);
+}
+
+ApiResult apiNews(Request&) {
+  News n = fetchNews();
+  Prefs prefs;
+  {
+    std::lock_guard<std::mutex> lock(prefsMu);
+    prefs = loadPrefs();
+  }
+  std::erase_if(n.Ads, [&](const NewsAd& a) {
+    auto it = prefs.seen.find(a.ID);
+    return it != prefs.seen.end() && it->second;
+  });
+  return valueResult(newsJSON(n));
+}
+
+ApiResult apiAdSeen(Request& req) {
+  std::optional<std::string> id;
+  if (!readBody(req, {{"id", &id}})) return errorResult(kBadBody);
+  std::lock_guard<std::mutex> lock(prefsMu);
+  Prefs prefs = loadPrefs();
+  // Longer ids are not kept, so prefs.json stays small whatever ids the site sends.
+  if (id && !id->empty() && id->size() < 80) prefs.seen[*id] = true;
+  if (auto err = savePrefs(prefs.accepted, prefs.seen)) return errorResult(*err);
+  return okResult();
+}
+
+}  // namespace hunt

@@ -1,0 +1,124 @@
+/* The game page's own rules and its stored progress, loaded from the real files after
+ * Common and Core the way the page has them: the time format, what a typed code means,
+ * the ranking, and how stored values of any shape read back. */
+'use strict';
+const test = require('node:test');
+const assert = require('node:assert/strict');
+const fs = require('node:fs');
+const path = require('node:path');
+const vm = require('node:vm');
+const { source, plain } = require('./load.js');
+
+const GAME = ['progress.js', 'rules.js'].map((f) => fs.readFileSync(path.join(__dirname, '..', '..', 'web', 'game', f), 'utf8'));
+
+// A page whose local storage is the given object (or one that refuses every access).
+function page(storage) {
+  const context = vm.createContext({ TextEncoder, TextDecoder, atob, btoa });
+  context.window = context;
+  if (storage) context.localStorage = storage;
+  vm.runInContext(source() + '\n' + GAME.join('\n'), context, { filename: 'game-scripts.js' });
+  return context;
+}
+
+function memoryStorage() {
+  const m = new Map();
+  return {
+    map: m,
+    getItem: (k) => (m.has(k) ? m.get(k) : null),
+    setItem: (k, v) => m.set(k, String(v)),
+    removeItem: (k) => m.delete(k),
+  };
+}
+
+const { Rules, Progress, Core } = page(memoryStorage());
+
+test('time format', () => {
+  const cases = [[0, '0:00'], [59, '0:59'], [61, '1:01'], [3599, '59:59'], [3600, '1:00:00'], [3725, '1:02:05'], [36000, '10:00:00']];
+  for (const [s, want] of cases) assert.equal(Rules.fmt(s), want, String(s));
+  assert.equal(Rules.secs(1000, 62400), 61, 'seconds are rounded');
+  assert.equal(Rules.secs(5000, 1000), 0, 'a clock set back never gives a negative time');
+});
+
+test('what a typed code means at each step of a route', () => {
+  const d = Core.normalize({ seed: 12345, stations: ['a', 'b', 'c', 'd'].map((place) => ({ place })) });
+  const codes = Core.codes(d); // stations 215 212 282 697, treasure 753
+  const r = Core.route(d, 1); // 1 2 3 0
+  const cases = [
+    ['212', 0, 'ok'],
+    [' 212 ', 0, 'ok'],
+    ['282', 0, 'later'],
+    ['215', 0, 'later'],
+    ['753', 0, 'treasure'],
+    ['999', 0, 'wrong'],
+    ['', 0, 'wrong'],
+    [' 21', 0, 'wrong'],
+    ['212', 2, 'past'],
+    ['697', 2, 'ok'],
+    ['215', 2, 'later'],
+    ['215', 3, 'ok'],
+    ['215', 4, 'past'],
+    ['212', 4, 'past'],
+    ['753', 4, 'ok'],
+  ];
+  for (const [typed, step, want] of cases) assert.equal(Rules.verdict(typed, r, step, codes), want, `${typed} at ${step}`);
+});
+
+test('ranking: earliest finish first, equal times in team order, unknown teams left out', () => {
+  assert.deepEqual(plain(Rules.ranking({ 2: 500, 0: 900, 1: 500, 7: 100 }, 3)), [1, 2, 0]);
+  assert.deepEqual(plain(Rules.ranking({}, 3)), []);
+});
+
+test('stored progress of any shape reads as a valid record', () => {
+  const def = { step: 0, phase: 'clue', letters: {}, start: 0, finished: 0 };
+  const cases = [
+    [null, def],
+    [0, def],
+    ['text', def],
+    [[1, 2], def],
+    [{ step: 'x', phase: 7, letters: [1], start: -5, finished: 'soon' }, def],
+    [{ step: 99, phase: 'task' }, { ...def, step: 3 }],
+    [{ step: 3, phase: 'task' }, { ...def, step: 3 }],
+    [{ step: 1.7, phase: 'task', letters: { 0: 'א', 1: 5, x: 'ב', 200: 'ג' }, start: 10, finished: Infinity },
+      { ...def, step: 1, phase: 'task', letters: { 0: 'א' }, start: 10 }],
+  ];
+  for (const [stored, want] of cases) assert.deepEqual(plain(Progress.teamRecord(stored, 3)), want, JSON.stringify(stored));
+  assert.deepEqual(plain(Progress.orgRecord({ start: 5, fin: { 0: 9, 1: 'x', y: 3, 2: -1 } })), { start: 5, fin: { 0: 9 } });
+  assert.deepEqual(plain(Progress.orgRecord('nothing')), { start: 0, fin: {} });
+});
+
+test('keys hold the seed and the station count; broken text reads as the default', () => {
+  const storage = memoryStorage();
+  const p = page(storage).Progress.open(777, 3);
+  p.saveTeam(1, { step: 2, phase: 'clue', letters: {}, start: 5, finished: 0 });
+  p.saveOrg({ start: 9, fin: {} });
+  assert.deepEqual([...storage.map.keys()].sort(), ['tovrel-hunt:777:3:org', 'tovrel-hunt:777:3:t1']);
+  assert.equal(p.team(1, 3).step, 2);
+  assert.equal(p.teamStatus(0, 3), '');
+  assert.equal(p.teamStatus(1, 3), 'going');
+  storage.map.set('tovrel-hunt:777:3:t0', '{broken');
+  storage.map.set('tovrel-hunt:777:3:t2', 'false');
+  assert.equal(p.teamStatus(0, 3), '');
+  assert.equal(p.teamStatus(2, 3), '');
+  p.saveTeam(1, { step: 3, phase: 'clue', letters: {}, start: 5, finished: 9 });
+  assert.equal(p.teamStatus(1, 3), 'done');
+  assert.equal(p.team(0, 3).step, 0);
+  p.reset(8);
+  assert.deepEqual([...storage.map.keys()], ['tovrel-hunt:777:3:org']);
+  assert.deepEqual(plain(p.org()), { start: 0, fin: {} });
+});
+
+test('a device that refuses storage plays on, remembering only while the page lives', () => {
+  const refusing = {
+    getItem() { throw new Error('SecurityError'); },
+    setItem() { throw new Error('QuotaExceededError'); },
+    removeItem() { throw new Error('SecurityError'); },
+  };
+  for (const make of [() => page(refusing), () => page(null)]) {
+    const p = make().Progress.open(1, 2);
+    assert.doesNotThrow(() => p.saveTeam(0, { step: 1 }));
+    assert.equal(p.team(0, 2).step, 1);
+    assert.equal(make().Progress.open(1, 2).team(0, 2).step, 0, 'a new page starts afresh');
+    assert.doesNotThrow(() => p.reset(8));
+    assert.equal(p.team(0, 2).step, 0);
+  }
+});

@@ -1,0 +1,114 @@
+// Hunts for the game page's tests and benchmark, packed by the real Core the way the editor
+// sends them, and small helpers to reach a game window through the real executable.
+'use strict';
+const path = require('node:path');
+const { load } = require(path.join(__dirname, '..', 'js', 'load.js'));
+
+const { Core } = load();
+
+// The editor's sample hunt (three teams, six stations, a secret code).
+function sample(seed = 424242) {
+  return {
+    v: 1, kind: 'hunt', title: 'dod ev ivadid של חנוכה', audience: 'לכל המשפחה, בבית', theme: 'chanukah',
+    mode: 'phone', order: 'rotate', code: 'סביבון', seed,
+    teams: [{ name: 'המכבים', color: '#e94f4f' }, { name: 'החשמונאים', color: '#2f7fe8' }, { name: 'פך השמן', color: '#f2a93b' }],
+    stations: [
+      { place: 'המקרר', clue: 'קר לי בפנים, ואני שומר על האוכל טרי. חפשו אותי במטבח!', task: 'כמה נרות מדליקים בכל ימי חנוכה, בלי השמשים?', answer: '36 / שלושים ושש' },
+      { place: 'ארון הספרים', clue: 'יש בי הרבה דפים, אבל אין לי אף מסך. איפה הספרים גרים?', task: 'מה כתוב על הסביבון בארץ ישראל?', answer: 'נס גדול היה פה / נגהפ / נ ג ה פ' },
+      { place: 'מתחת לשולחן בסלון', clue: 'יש לי ארבע רגליים, אבל אני אף פעם לא הולך. חפשו מתחתיי!', task: 'איך קוראים לנר שמדליקים בו את שאר הנרות?', answer: 'שמש / השמש' },
+      { place: 'ליד החנוכייה', clue: 'בכל ערב בחג מדליקים אותי, ליד החלון או ליד הפתח.', task: 'כמה בנים היו למתתיהו הכהן?', answer: '5 / חמישה / חמש' },
+      { place: 'ארון הנעליים', clue: 'כל מי שנכנס הביתה משאיר אצלי זוג.', task: 'באיזו עיר התחיל המרד?', answer: 'מודיעין' },
+      { place: 'סל הכביסה', clue: 'בגדים מלוכלכים מחכים אצלי לתורם.', task: 'לזכר איזו אישה אוכלים מאכלי חלב בחנוכה?', answer: 'יהודית' },
+    ],
+    treasure: { place: 'מגירת המטבח העליונה', clue: 'המטמון מחכה במקום שבו שומרים את הכפות והמזלגות!', msg: 'מצאתם את המטמון! חנוכה שמח!' },
+  };
+}
+
+// A small hunt that has every kind of station: one with a task and an answer, one with a
+// task and no answer, one without a task. Its code has four letters as a reader sees them
+// (a letter with vowel points counts as one), so the fourth slot is never filled.
+function small(fields = {}) {
+  return {
+    title: 'חיפוש קטן', theme: 'purim', seed: 777, code: 'שָׁלוֹם',
+    teams: [{ name: 'האדומים', color: '#e94f4f' }, { name: 'הכחולים', color: '#2f7fe8' }],
+    stations: [
+      { place: 'המטבח', clue: 'רמז למטבח', task: 'כמה רגליים לשולחן?', answer: '4 / ארבע' },
+      { place: 'הסלון', clue: 'רמז לסלון', task: 'קפצו חמש פעמים', answer: '' },
+      { place: 'המרפסת', clue: 'רמז למרפסת', task: '', answer: '' },
+    ],
+    treasure: { place: 'הארון', clue: 'רמז למטמון', msg: 'כל הכבוד!' },
+    ...fields,
+  };
+}
+
+// What the editor hands to the game: the cleaned record, packed.
+function packed(hunt) {
+  const d = Core.normalize(hunt);
+  d.stations = Core.used(d);
+  return JSON.parse(JSON.stringify(Core.pack(d)));
+}
+
+// The facts a test needs about a hunt: routes and codes, computed by the real Core.
+function facts(hunt) {
+  const d = Core.normalize(hunt);
+  return {
+    d,
+    codes: JSON.parse(JSON.stringify(Core.codes(d))),
+    route: (t) => Array.from(Core.route(d, t)),
+    used: Core.used(d),
+  };
+}
+
+async function waitForWindow(hunt, count) {
+  for (let i = 0; i < 250; i++) {
+    const w = hunt.windows().filter((a) => a.includes('/play?job='));
+    if (w.length >= count) return w[count - 1];
+    await new Promise((r) => setTimeout(r, 20));
+  }
+  throw new Error('no game window opened');
+}
+
+// Hands the data to the program's try-out route and gives the address of the window it opens.
+async function playAddress(hunt, data) {
+  const before = hunt.windows().filter((a) => a.includes('/play?job=')).length;
+  const res = await hunt.api('/api/play', { data });
+  if (res.status !== 200) throw new Error('/api/play answered ' + res.status);
+  return waitForWindow(hunt, before + 1);
+}
+
+// The screen's parts that the tests read, in one object.
+async function screenState(page) {
+  return page.evaluate(() => {
+    const t = (sel) => { const e = document.querySelector(sel); return e ? e.textContent.trim() : null; };
+    return {
+      lead: t('#screen .lead'), card: t('#screen .clue-card p'), sign: t('#screen .sign'), msg: t('#msg'), found: t('#screen .found'),
+      tile: t('#screen .tile'), task: t('#screen .task-card'), win: t('#screen .win'), time: t('#screen .mytime b'),
+      slots: Array.from(document.querySelectorAll('#screen .slot'), (e) => e.textContent),
+      buttons: Array.from(document.querySelectorAll('#screen button'), (e) => e.textContent.trim()),
+      answer: !!document.getElementById('ans'), code: !!document.getElementById('code'),
+      focus: document.activeElement && document.activeElement.id,
+    };
+  });
+}
+
+// Plays a team's whole route from its first clue to the treasure with right codes and
+// answers; `press` is how a button is pressed (a click, or a tap on a phone).
+async function playRoute(page, f, team, press) {
+  const r = f.route(team);
+  for (const i of r) {
+    await page.fill('#code', f.codes.stations[i]);
+    await press('[data-act="code"]');
+    const s = f.used[i];
+    if (s.task.trim() && s.answer.trim()) {
+      await page.fill('#ans', s.answer.split('/')[0]);
+      await press('[data-act="answer"]');
+    } else {
+      await press('[data-act="done"]');
+    }
+  }
+  await page.fill('#code', f.codes.treasure);
+  await press('[data-act="code"]');
+  await page.waitForSelector('#screen .win');
+}
+
+module.exports = { sample, small, packed, facts, playAddress, screenState, playRoute };

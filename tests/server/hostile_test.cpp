@@ -1,0 +1,197 @@
+// The HTTP face under hostile input: framing tricks, numbers and nesting that the JSON
+// library cannot hold, and clients that hold connections open, never read their answers or
+// stop sending a body half way. Each must get its answer, and the program must go on
+// serving everyone else.
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <thread>
+
+#include "harness.h"
+
+namespace hunt::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+class HostileTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { hunt_ = new Hunt(); }
+  static void TearDownTestSuite() { delete hunt_; }
+  static Hunt* hunt_;
+};
+Hunt* HostileTest::hunt_ = nullptr;
+
+// Requests written byte for byte. Every one is answered well within the header time limit
+// (the exchange gives up after 3 seconds), so none can hold a connection by its framing.
+TEST_F(HostileTest, FramingIsParsedStrictlyAndAnsweredAtOnce) {
+  Hunt& h = *hunt_;
+  std::string head = "POST /api/draft HTTP/1.1\r\nHost: " + h.host() + "\r\nX-Token: " + h.token() +
+                     "\r\nConnection: close\r\n";
+  const std::string ok = "{\"ok\":true}\n";
+  struct Case {
+    const char* name;
+    std::string raw;
+    int status;
+    std::string body;  // "" when any body will do
+  } cases[] = {
+      {"chunked body", head + "Transfer-Encoding: chunked\r\n\r\n2\r\n{}\r\n0\r\n\r\n", 200, ok},
+      {"chunk size with leading zeros",
+       head + "Transfer-Encoding: chunked\r\n\r\n00000000000000002\r\n{}\r\n0\r\n\r\n", 200, ok},
+      {"chunks with extensions and a trailer",
+       head + "Transfer-Encoding: chunked\r\n\r\n1;a=b\r\n{\r\n1\r\n}\r\n0\r\nX-T: 1\r\n\r\n", 200,
+       ok},
+      {"chunk shorter than its size",
+       head + "Transfer-Encoding: chunked\r\n\r\n5\r\n{}\r\n0\r\n\r\n", 400, kBad},
+      {"chunk size that is not hex",
+       head + "Transfer-Encoding: chunked\r\n\r\nzz\r\n{}\r\n0\r\n\r\n", 400, kBad},
+      {"chunk size past 64 bits",
+       head + "Transfer-Encoding: chunked\r\n\r\n10000000000000002\r\n{}\r\n0\r\n\r\n", 400, kBad},
+      {"a chunk past the cap",
+       head + "Transfer-Encoding: chunked\r\n\r\n2800001\r\n{}\r\n0\r\n\r\n", 400, kBad},
+      {"two different lengths", head + "Content-Length: 10\r\nContent-Length: 2\r\n\r\n{}", 400,
+       "bad request\n"},
+      {"two equal lengths", head + "Content-Length: 2\r\nContent-Length: 2\r\n\r\n{}", 200, ok},
+      {"length and chunked",
+       head + "Content-Length: 2\r\nTransfer-Encoding: chunked\r\n\r\n2\r\n{}\r\n0\r\n\r\n", 400,
+       "bad request\n"},
+      {"chunked and length",
+       head + "Transfer-Encoding: chunked\r\nContent-Length: 2\r\n\r\n2\r\n{}\r\n0\r\n\r\n", 400,
+       "bad request\n"},
+      {"a coding other than chunked", head + "Transfer-Encoding: gzip\r\n\r\n{}", 400,
+       "bad request\n"},
+      {"negative length", head + "Content-Length: -2\r\n\r\n{}", 400, "bad request\n"},
+      {"length past the cap", head + "Content-Length: 41943041\r\n\r\n{}", 400, kBad},
+      {"bare line feeds", "GET /alive HTTP/1.1\nHost: " + h.host() + "\n\n", 400, "bad request\n"},
+      {"a bare line feed inside the head",
+       "GET /alive HTTP/1.1\r\nHost: " + h.host() + "\nX: 1\r\n\r\n", 400, "bad request\n"},
+      {"blank lines before the request line",
+       "\r\n\r\nGET /alive HTTP/1.1\r\nHost: " + h.host() + "\r\nConnection: close\r\n\r\n", 204,
+       ""},
+      {"version 2.0", "GET /alive HTTP/2.0\r\nHost: " + h.host() + "\r\n\r\n", 400,
+       "bad request\n"},
+      {"a head past its limit",
+       "GET /alive HTTP/1.1\r\nHost: " + h.host() + "\r\nX: " + std::string(1100000, 'a') +
+           "\r\n\r\n",
+       431, "bad request\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Answer a = parseAnswer(rawExchange(h.port(), c.raw, 3s));
+    EXPECT_EQ(a.status, c.status);
+    if (!c.body.empty()) {
+      EXPECT_EQ(a.body, c.body);
+    }
+  }
+  EXPECT_EQ(h.request("GET", "/alive").status, 204);
+}
+
+// Numbers beyond a double and nesting past the bound are valid JSON text that the program
+// refuses as a bad body, with each route's own message, never as an internal error.
+TEST_F(HostileTest, BodiesTheJSONLibraryCannotHoldAreBadBodies) {
+  Hunt& h = *hunt_;
+  const std::string notFound = "{\"error\":\"לא נמצא\"}\n";
+  std::string deep = std::string(1000000, '[') + std::string(1000000, ']');
+  struct Case {
+    const char* path;
+    std::string body, answer;
+  } cases[] = {
+      {"/api/link", R"({"url":1e400})", kBad},
+      {"/api/link", R"({"url":"https://a.example/","URL":-1e400})", kBad},
+      {"/api/save", R"({"id":5e584,"data":{}})", kBad},
+      {"/api/load", R"({"id":5e584})", notFound},
+      {"/api/delete", R"({"id":[1e400]})", notFound},
+      {"/api/print", R"({"data":{},"parts":[1e400]})", kBad},
+      {"/api/draft", deep, kBad},
+      {"/api/save", R"({"data":)" + deep + "}", kBad},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.path) + " " + c.body.substr(0, 40));
+    Answer a = h.api(c.path, c.body);
+    EXPECT_EQ(a.status, 400);
+    EXPECT_EQ(a.body, c.answer);
+  }
+}
+
+// A body that stops arriving holds its connection for 10 seconds without progress, then
+// gets the bad-body answer; other requests are served meanwhile.
+TEST_F(HostileTest, StalledBodyIsCutAfterTenSeconds) {
+  Hunt& h = *hunt_;
+  std::string raw = "POST /api/draft HTTP/1.1\r\nHost: " + h.host() + "\r\nX-Token: " + h.token() +
+                    "\r\nContent-Length: 100\r\n\r\n{\"a\":";
+  auto start = std::chrono::steady_clock::now();
+  std::thread stalled([&] {
+    Answer a = parseAnswer(rawExchange(h.port(), raw, 20s));
+    EXPECT_EQ(a.status, 400);
+    EXPECT_EQ(a.body, kBad);
+    EXPECT_EQ(a.header("Connection"), "close");
+    EXPECT_GE(std::chrono::steady_clock::now() - start, 9s);
+  });
+  std::this_thread::sleep_for(200ms);
+  EXPECT_EQ(h.request("GET", "/alive").status, 204);
+  stalled.join();
+}
+
+// Retries a request until it is answered; the number of tries it took, or 0.
+int triesUntilServed(Hunt& h, int tries) {
+  for (int i = 1; i <= tries; ++i) {
+    if (h.request("GET", "/alive").status == 204) return i;
+    std::this_thread::sleep_for(250ms);
+  }
+  return 0;
+}
+
+// Clients that send requests for the editor page and never read the answers: each holds a
+// connection until 10 seconds pass without progress. Past the connection cap, new
+// connections are closed at once; once the limits end the idle ones, everyone is served.
+TEST(Connections, ClientsThatNeverReadAreCutAndServingResumes) {
+  Hunt h;
+  std::string get = "GET / HTTP/1.1\r\nHost: " + h.host() + "\r\n\r\n";
+  std::string many;
+  for (int i = 0; i < 50; ++i) many += get;
+  std::vector<int> hogs;
+  for (int i = 0; i < 70; ++i) {
+    int fd = connectTo(h.port());
+    ASSERT_GE(fd, 0);
+    ::send(fd, many.data(), many.size(), MSG_NOSIGNAL);
+    hogs.push_back(fd);
+  }
+  std::this_thread::sleep_for(1s);
+  // The cap is reached: a new connection is closed without an answer.
+  EXPECT_EQ(h.request("GET", "/alive").status, 0);
+  EXPECT_GT(triesUntilServed(h, 100), 0);  // 10 s without progress, then served again
+  for (int fd : hogs) ::close(fd);
+  EXPECT_TRUE(h.alive());
+}
+
+// When no thread can be made for a connection, the connection is closed and the program
+// goes on serving. The address space is limited from outside so that thread stacks fail.
+TEST(Connections, ThreadsThatCannotBeMadeDoNotEndTheProgram) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__has_feature)
+#if defined(__SANITIZE_ADDRESS__) || __has_feature(address_sanitizer)
+  GTEST_SKIP() << "the address sanitizer needs its own address space";
+#endif
+#endif
+  Hunt h;
+  // The first window is started on a task of its own; let it be done before the limit.
+  for (int i = 0; i < 200 && h.windows().empty(); ++i) std::this_thread::sleep_for(20ms);
+  rlimit tight{};
+  std::string status = slurp("/proc/" + std::to_string(h.pid()) + "/status");
+  std::size_t at = status.find("VmSize:");
+  ASSERT_NE(at, std::string::npos);
+  rlim_t size = std::stoull(status.substr(at + 7)) * 1024;
+  tight.rlim_cur = tight.rlim_max = size + 40 * 1024 * 1024;  // room for a few stacks only
+  ASSERT_EQ(::prlimit(h.pid(), RLIMIT_AS, &tight, nullptr), 0);
+  std::vector<int> idle;
+  for (int i = 0; i < 30; ++i) idle.push_back(connectTo(h.port()));
+  std::this_thread::sleep_for(500ms);
+  for (int fd : idle) ::close(fd);
+  EXPECT_GT(triesUntilServed(h, 20), 0);
+  EXPECT_TRUE(h.alive());
+}
+
+}  // namespace
+}  // namespace hunt::test

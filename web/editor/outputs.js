@@ -1,0 +1,123 @@
+/* The editor's outputs: trying the game in a window, the phone game file,
+ * the printed kit, the PDF file, the Word file and the output folder.
+ *
+ * Each output first passes its checks (ticked print parts, then readiness);
+ * its request body is built only after that, from the hunt as it is at that
+ * moment. The outputs carry the cleaned hunt: normalised, used stations only.
+ */
+var Outputs = (function (C, Core, B, E) {
+  'use strict';
+
+  var $ = function (id) { return document.getElementById(id); };
+
+  function fail(e) {
+    B.toast(e.message, null, true);
+  }
+
+  function nothing() {}
+
+  // Fewer than two used stations stop every output; other problems are
+  // asked about once, naming the first and counting the rest.
+  function ready(run, what) {
+    var d = E.hunt();
+    if (Core.used(d).length < 2) {
+      B.toast('צריך לפחות 2 תחנות.', null, true);
+      return;
+    }
+    var list = Core.problems(d).list;
+    if (!list.length) {
+      run();
+      return;
+    }
+    var more = list.length > 1 ? ' (ועוד ' + (list.length - 1) + ')' : '';
+    B.ask('עוד חסרים כמה דברים', list[0] + more + ' ' + what + ' בכל זאת?', 'להמשיך', run);
+  }
+
+  function needParts() {
+    var ids = E.parts();
+    if (ids.length) return ids;
+    B.toast('סמנו לפחות חלק אחד להדפסה.', null, true);
+    return null;
+  }
+
+  // The busy layer covers the window for the time of the request p.
+  function withBusy(text, p) {
+    B.busy(text);
+    return p.then(function (r) {
+      B.busy('');
+      return r;
+    }, function (e) {
+      B.busy('');
+      fail(e);
+      throw e;
+    });
+  }
+
+  function openFolder() {
+    B.api('/api/folder', {}).catch(nothing);
+  }
+
+  function saved(what) {
+    B.toast(what + ' נשמר בתיקייה "' + E.folder() + '".', [{ label: '📁 לתיקייה', run: openFolder }]);
+  }
+
+  // A request that may fail before it is sent (building the body throws)
+  // fails like one the program refused.
+  function request(route, body) {
+    try {
+      return B.api(route, body());
+    } catch (e) {
+      return Promise.reject(new Error('משהו לא הצליח. נסו שוב.'));
+    }
+  }
+
+  function play() {
+    ready(function () {
+      request('/api/play', function () { return { data: Core.pack(E.clean()) }; }).catch(fail);
+    }, 'לנסות');
+  }
+
+  function exportGame() {
+    ready(function () {
+      withBusy('שומרים...', request('/api/export', function () {
+        return { name: E.name(), data: Core.pack(E.clean()) };
+      })).then(function () {
+        saved('קובץ המשחק (שולחים אותו לטלפון של כל קבוצה)');
+      }, nothing);
+    }, 'לשמור');
+  }
+
+  function print() {
+    if (!needParts()) return;
+    ready(function () {
+      request('/api/print', function () { return { data: E.clean(), parts: E.parts() }; }).catch(fail);
+    }, 'להדפיס');
+  }
+
+  function pdf() {
+    if (!needParts()) return;
+    ready(function () {
+      withBusy('מכינים את ה-PDF...', request('/api/pdf', function () {
+        return { name: E.name(), data: E.clean(), parts: E.parts() };
+      })).then(function () { saved('ה-PDF'); }, nothing);
+    }, 'לשמור');
+  }
+
+  function word() {
+    if (!needParts()) return;
+    ready(function () {
+      withBusy('מכינים את קובץ ה-Word...', request('/api/docx', function () {
+        return { name: E.name(), doc: Core.kitDoc(E.clean(), E.parts()) };
+      })).then(function () { saved('קובץ ה-Word'); }, nothing);
+    }, 'לשמור');
+  }
+
+  $('playBtn').addEventListener('click', play);
+  $('exportBtn').addEventListener('click', exportGame);
+  $('printBtn').addEventListener('click', print);
+  $('pdfBtn').addEventListener('click', pdf);
+  $('docxBtn').addEventListener('click', word);
+  $('folderBtn').addEventListener('click', openFolder);
+
+  return { ready: ready, needParts: needParts, withBusy: withBusy, openFolder: openFolder, saved: saved };
+})(Common, Core, Base, Editor);

@@ -1,0 +1,360 @@
+/* Game: the page script of the game window and of the phone game file.
+ *
+ * It unpacks the hunt, dresses the page in the hunt's design, and runs the
+ * three screens: the intro (pick a team), a team's screen (clue, code, task,
+ * answer, treasure) and the organiser's screen (clock, finish marks, ranking,
+ * the hidden table of codes and answers). Every move of a team is stored at
+ * once, so a closed or reloaded page continues where it was; each drawing
+ * reads the stored record afresh.
+ *
+ * Inside the program (plain HTTP on 127.0.0.1) the page keeps the program
+ * alive with /alive every 5 s and sends the signature click to /gosite;
+ * opened as a file on a phone it makes no request at all. State that is not
+ * stored lives in this closure: the screen, the current team, the clock timer.
+ */
+var Game = (function (Core, Progress, Rules, Views, Sound, Confetti) {
+  'use strict';
+
+  var d = null;
+  var store = null;
+  var codes = null;
+  var theme = null;
+  var screen = 'intro';
+  var current = -1;
+  var clockTimer = 0;
+
+  function $(id) {
+    return document.getElementById(id);
+  }
+
+  function now() {
+    return Date.now();
+  }
+
+  /* ---- Start ---- */
+
+  // Data that cannot be unpacked throws here, before the page changes at all:
+  // the header keeps no title and the screen stays empty.
+  function start(data) {
+    d = Core.unpack(data);
+    store = Progress.open(d.seed, Core.used(d).length);
+    codes = Core.codes(d);
+    theme = Core.THEMES[d.theme];
+    var root = document.documentElement.style;
+    root.setProperty('--ta', theme.a);
+    root.setProperty('--tb', theme.b);
+    root.setProperty('--tc', theme.c);
+    var title = Views.titleOf(d);
+    document.title = title + ' | טוברל';
+    $('ttl').innerHTML = Core.art(d.theme, 30) + '<span>' + Core.esc(title) + '</span>';
+    bindHeader();
+    bindScreen();
+    bindDialog();
+    contactHost();
+    showIntro();
+  }
+
+  function insideProgram() {
+    return location.protocol === 'http:' && location.host.indexOf('127.0.0.1') === 0;
+  }
+
+  function contactHost() {
+    if (!insideProgram()) return;
+    var ping = function (path) {
+      try {
+        fetch(path, { cache: 'no-store' }).catch(function () {});
+      } catch (e) {
+        // The program is gone; nothing to tell.
+      }
+    };
+    setInterval(function () {
+      ping('/alive');
+    }, 5000);
+    var link = document.querySelector('.sig a');
+    if (link) {
+      link.addEventListener('click', function (ev) {
+        ev.preventDefault();
+        ping('/gosite');
+      });
+    }
+  }
+
+  /* ---- Screens ---- */
+
+  function draw(html, focusId) {
+    var main = $('screen');
+    main.innerHTML = html;
+    var f = focusId && $(focusId);
+    if (f) f.focus();
+  }
+
+  function setTeamColor(color) {
+    document.documentElement.style.setProperty('--team', color || theme.a);
+  }
+
+  function stopClock() {
+    clearInterval(clockTimer);
+    clockTimer = 0;
+  }
+
+  function showIntro() {
+    screen = 'intro';
+    current = -1;
+    stopClock();
+    setTeamColor(null);
+    $('homeBtn').hidden = true;
+    var n = Core.used(d).length;
+    var status = d.teams.map(function (t, i) {
+      return store.teamStatus(i, n);
+    });
+    draw(Views.intro(d, status));
+  }
+
+  function showTeam(i) {
+    screen = 'team';
+    current = i;
+    stopClock();
+    setTeamColor(d.teams[i].color);
+    $('homeBtn').hidden = false;
+    var r = Core.route(d, i);
+    var p = store.team(i, r.length);
+    if (!p.start) {
+      p.start = now();
+      store.saveTeam(i, p);
+    }
+    draw(Views.team(d, i, p, r), p.finished ? null : p.phase === 'task' ? 'ans' : 'code');
+  }
+
+  function showOrg() {
+    screen = 'org';
+    current = -1;
+    stopClock();
+    setTeamColor(null);
+    $('homeBtn').hidden = false;
+    var o = store.org();
+    draw(Views.org(d, o, codes, now()));
+    if (o.start) {
+      clockTimer = setInterval(function () {
+        var clock = $('clock');
+        if (clock) clock.textContent = Views.clockText(o, now());
+      }, 1000);
+    }
+  }
+
+  /* ---- A team's moves ---- */
+
+  function say(text) {
+    var msg = $('msg');
+    if (msg) msg.textContent = text;
+  }
+
+  function wrong(field, text) {
+    Sound.play('sNo');
+    field.classList.remove('shake');
+    void field.offsetWidth; // restarts the animation
+    field.classList.add('shake');
+    say(text);
+    field.select();
+  }
+
+  function checkCode() {
+    var field = $('code');
+    if (!field || current < 0) return;
+    var i = current;
+    var r = Core.route(d, i);
+    var p = store.team(i, r.length);
+    var v = Rules.verdict(field.value, r, p.step, codes);
+    if (v !== 'ok') return wrong(field, Rules.WRONG[v]);
+    if (p.step >= r.length) {
+      p.finished = now();
+      store.saveTeam(i, p);
+      Sound.play('sWin');
+      Confetti.burst($('confetti'), 'big', theme.a);
+      return showTeam(i);
+    }
+    var at = r[p.step];
+    var letter = Core.letter(d, at);
+    if (letter) p.letters[at] = letter;
+    p.phase = 'task';
+    store.saveTeam(i, p);
+    Sound.play('sOk');
+    showTeam(i);
+  }
+
+  function checkAnswer() {
+    var field = $('ans');
+    if (!field || current < 0) return;
+    var r = Core.route(d, current);
+    var p = store.team(current, r.length);
+    if (p.phase !== 'task') return;
+    if (!Core.answerOK(field.value, Core.used(d)[r[p.step]].answer)) {
+      Sound.play('sNo');
+      say('לא בדיוק. חשבו שוב!');
+      field.select();
+      return;
+    }
+    Sound.play('sOk');
+    Confetti.burst($('confetti'), 'small', theme.a);
+    nextStep();
+  }
+
+  function nextStep() {
+    if (current < 0) return;
+    var r = Core.route(d, current);
+    var p = store.team(current, r.length);
+    if (p.phase !== 'task') return;
+    p.step += 1;
+    p.phase = 'clue';
+    store.saveTeam(current, p);
+    showTeam(current);
+  }
+
+  /* ---- The organiser's moves ---- */
+
+  function startClock() {
+    var go = function () {
+      store.saveOrg({ start: now(), fin: {} });
+      showOrg();
+    };
+    if (!store.org().start) return go();
+    ask('להתחיל מחדש?', 'השעון והזמנים של הקבוצות יתאפסו.', go);
+  }
+
+  function mark(i, finished) {
+    var o = store.org();
+    if (finished) {
+      if (!o.start) return;
+      o.fin[i] = now();
+    } else {
+      delete o.fin[i];
+    }
+    store.saveOrg(o);
+    if (finished) {
+      Sound.play('sWin');
+      Confetti.burst($('confetti'), 'big', theme.a);
+    }
+    showOrg();
+  }
+
+  function resetAll() {
+    ask('לאפס הכול?', 'ההתקדמות של כל הקבוצות במכשיר הזה, השעון והזמנים יימחקו.', function () {
+      store.reset(Core.LIMITS.teams);
+      showOrg();
+    });
+  }
+
+  /* ---- Events ---- */
+
+  var ACTIONS = { org: showOrg, code: checkCode, answer: checkAnswer, done: nextStep, ostart: startClock, reset: resetAll };
+
+  function teamIndex(v) {
+    var i = Number(v);
+    return i >= 0 && i < d.teams.length ? i : -1;
+  }
+
+  // One listener for every button of every screen, by its data- attributes.
+  function bindScreen() {
+    var main = $('screen');
+    main.addEventListener('click', function (ev) {
+      var b = ev.target.closest('button');
+      if (!b || !main.contains(b) || b.disabled) return;
+      var ds = b.dataset;
+      if (ds.team !== undefined && teamIndex(ds.team) >= 0 && d.mode !== 'paper') return showTeam(teamIndex(ds.team));
+      if (ds.fin !== undefined && teamIndex(ds.fin) >= 0) return mark(teamIndex(ds.fin), true);
+      if (ds.unfin !== undefined) return mark(ds.unfin, false);
+      if (ACTIONS[ds.act]) ACTIONS[ds.act]();
+    });
+    main.addEventListener('keydown', function (ev) {
+      if (ev.key !== 'Enter' || ev.isComposing) return;
+      if (ev.target.id === 'code') checkCode();
+      else if (ev.target.id === 'ans') checkAnswer();
+      else return;
+      ev.preventDefault();
+    });
+  }
+
+  function bindHeader() {
+    $('homeBtn').addEventListener('click', showIntro);
+    var sound = $('soundBtn');
+    sound.addEventListener('click', function () {
+      var on = Sound.toggle();
+      sound.textContent = on ? '🔊' : '🔇';
+      sound.classList.toggle('off', !on);
+      sound.setAttribute('aria-pressed', String(on));
+    });
+    $('fullBtn').addEventListener('click', toggleFullScreen);
+  }
+
+  function toggleFullScreen() {
+    try {
+      var doc = document;
+      var el = doc.documentElement;
+      var inFull = doc.fullscreenElement || doc.webkitFullscreenElement;
+      var call = inFull ? doc.exitFullscreen || doc.webkitExitFullscreen : el.requestFullscreen || el.webkitRequestFullscreen;
+      var p = call && call.call(inFull ? doc : el);
+      if (p && p.catch) p.catch(function () {});
+    } catch (e) {
+      // Refused (a phone that offers no full screen): nothing to do.
+    }
+  }
+
+  /* ---- The confirmation dialog ---- */
+
+  var onYes = null;
+  var opener = null;
+
+  function ask(title, text, action) {
+    $('sureT').textContent = title;
+    $('sureP').textContent = text;
+    onYes = action;
+    opener = document.activeElement;
+    $('sureDlg').hidden = false;
+    $('sureYes').focus();
+  }
+
+  function closeDialog() {
+    var dlg = $('sureDlg');
+    if (dlg.hidden) return;
+    dlg.hidden = true;
+    onYes = null;
+    if (opener && document.contains(opener)) opener.focus();
+    opener = null;
+  }
+
+  function bindDialog() {
+    var dlg = $('sureDlg');
+    $('sureYes').addEventListener('click', function () {
+      var action = onYes;
+      closeDialog();
+      if (action) action();
+    });
+    dlg.addEventListener('click', function (ev) {
+      if (ev.target === dlg || ev.target.closest('[data-close]')) closeDialog();
+    });
+    document.addEventListener('keydown', function (ev) {
+      if (dlg.hidden) return;
+      if (ev.key === 'Escape') {
+        ev.preventDefault();
+        closeDialog();
+      } else if (ev.key === 'Tab') {
+        keepFocusIn(dlg, ev);
+      }
+    });
+  }
+
+  // A modal keeps the keyboard inside it.
+  function keepFocusIn(dlg, ev) {
+    var items = dlg.querySelectorAll('button');
+    var first = items[0];
+    var last = items[items.length - 1];
+    if (ev.shiftKey && document.activeElement === first) {
+      last.focus();
+      ev.preventDefault();
+    } else if (!ev.shiftKey && document.activeElement === last) {
+      first.focus();
+      ev.preventDefault();
+    }
+  }
+
+  return { start: start };
+})(Core, Progress, Rules, Views, Sound, Confetti);

@@ -1,0 +1,147 @@
+/* Progress: what the game keeps on the device, in the browser's local storage.
+ *
+ * One record per team (how far it has come, its letters, its own start and
+ * finish times) and one organiser record (the clock's start and the finish
+ * marks), each stored as JSON under "tovrel-hunt:" + seed + ":" + number of
+ * used stations + ":" + "t" and the team index, or "org". The seed and the
+ * station count are part of the key, so a hunt whose seed or stations changed
+ * starts afresh, while edited texts keep the progress.
+ *
+ * Storage is never trusted: whatever a key holds (nothing, broken JSON, a
+ * value of another shape, numbers out of range) reads as a valid record, and
+ * a device that refuses storage (private modes, blocked cookies, a full disk)
+ * still plays: what could not be stored is kept in memory until the page
+ * closes. Nothing here throws.
+ */
+var Progress = (function (C) {
+  'use strict';
+
+  var PREFIX = 'tovrel-hunt:';
+
+  function isRecord(v) {
+    return v !== null && typeof v === 'object' && !Array.isArray(v);
+  }
+
+  // A point in time in milliseconds, or 0 for "not yet".
+  function time(v) {
+    return typeof v === 'number' && isFinite(v) && v > 0 ? v : 0;
+  }
+
+  function own(o, k) {
+    return Object.prototype.hasOwnProperty.call(o, k);
+  }
+
+  // An index written as an object key: "0" to "99", nothing else.
+  function indexKey(k) {
+    return /^(0|[1-9]\d?)$/.test(k) ? Number(k) : -1;
+  }
+
+  // A team's progress on a route of n stations. `step` n means the team is
+  // looking for the treasure, where there is no task, so the phase is "clue".
+  function teamRecord(v, n) {
+    var r = { step: 0, phase: 'clue', letters: {}, start: 0, finished: 0 };
+    if (!isRecord(v)) return r;
+    r.step = typeof v.step === 'number' ? C.int(v.step, 0, n, 0) : 0;
+    r.phase = v.phase === 'task' && r.step < n ? 'task' : 'clue';
+    if (isRecord(v.letters)) {
+      for (var k in v.letters) {
+        if (own(v.letters, k) && indexKey(k) >= 0 && typeof v.letters[k] === 'string') {
+          r.letters[k] = C.str(v.letters[k], 40);
+        }
+      }
+    }
+    r.start = time(v.start);
+    r.finished = time(v.finished);
+    return r;
+  }
+
+  // The organiser's record: the clock's start (0 while stopped) and the
+  // finish mark of each team index.
+  function orgRecord(v) {
+    var r = { start: 0, fin: {} };
+    if (!isRecord(v)) return r;
+    r.start = time(v.start);
+    if (isRecord(v.fin)) {
+      for (var k in v.fin) {
+        if (own(v.fin, k) && indexKey(k) >= 0 && time(v.fin[k])) r.fin[k] = v.fin[k];
+      }
+    }
+    return r;
+  }
+
+  function storage() {
+    try {
+      return window.localStorage || null;
+    } catch (e) {
+      return null;
+    }
+  }
+
+  // Values whose writing failed are held here for as long as the page lives,
+  // so a device that refuses storage still moves on from step to step.
+  var held = {};
+
+  // The stored value, or null when missing, unreadable or empty.
+  function read(key) {
+    try {
+      var raw = own(held, key) ? held[key] : storage().getItem(key);
+      if (raw === null || raw === undefined) return null;
+      return JSON.parse(raw) || null;
+    } catch (e) {
+      return null;
+    }
+  }
+
+  function write(key, value) {
+    var text = JSON.stringify(value);
+    try {
+      storage().setItem(key, text);
+      delete held[key];
+    } catch (e) {
+      held[key] = text;
+    }
+  }
+
+  function remove(key) {
+    delete held[key];
+    try {
+      storage().removeItem(key);
+    } catch (e) {
+      // Nothing was stored.
+    }
+  }
+
+  // The progress of one hunt on this device.
+  function open(seed, usedCount) {
+    var prefix = PREFIX + seed + ':' + usedCount + ':';
+    return {
+      prefix: prefix,
+      // What the intro says of a team: "" when it has no record of its own
+      // on this device, "done" after the treasure, else "going".
+      teamStatus: function (i, n) {
+        var v = read(prefix + 't' + i);
+        return !isRecord(v) ? '' : teamRecord(v, n).finished ? 'done' : 'going';
+      },
+      team: function (i, n) {
+        return teamRecord(read(prefix + 't' + i), n);
+      },
+      saveTeam: function (i, r) {
+        write(prefix + 't' + i, r);
+      },
+      org: function () {
+        return orgRecord(read(prefix + 'org'));
+      },
+      saveOrg: function (r) {
+        write(prefix + 'org', r);
+      },
+      // Forgets every team of this hunt (teams up to the largest count a
+      // hunt may have, so teams removed since are gone too) and stops the clock.
+      reset: function (maxTeams) {
+        for (var i = 0; i < maxTeams; i++) remove(prefix + 't' + i);
+        write(prefix + 'org', { start: 0, fin: {} });
+      }
+    };
+  }
+
+  return { open: open, teamRecord: teamRecord, orgRecord: orgRecord };
+})(Common);

@@ -1,0 +1,63 @@
+/* Rules: the game's decisions that do not touch the page.
+ *
+ * The time format of the clocks, whole seconds between two points in time,
+ * what a typed code means at a team's step (arrival or one of the four
+ * wrong-code messages), and the order of the finished teams on the
+ * organiser's board. Pure functions of their arguments.
+ */
+var Rules = (function () {
+  'use strict';
+
+  function two(x) {
+    return (x < 10 ? '0' : '') + x;
+  }
+
+  // m:ss below an hour, else h:mm:ss (0 → 0:00, 61 → 1:01, 3725 → 1:02:05).
+  function fmt(s) {
+    var whole = Math.max(0, Math.floor(Number(s) || 0));
+    var m = Math.floor(whole / 60);
+    var x = whole % 60;
+    if (m < 60) return m + ':' + two(x);
+    return Math.floor(m / 60) + ':' + two(m % 60) + ':' + two(x);
+  }
+
+  // Whole seconds from one time in milliseconds to another, rounded; never
+  // negative, even when the device's clock was set back in between.
+  function secs(from, to) {
+    return Math.max(0, Math.round((to - from) / 1000));
+  }
+
+  var WRONG = {
+    past: 'בתחנה הזאת כבר הייתם!',
+    later: 'זאת תחנה אחרת. עוד לא הגעתם אליה, תמשיכו לחפש!',
+    treasure: 'זה המטמון! אבל קודם צריך לעבור את כל התחנות.',
+    wrong: 'זה לא הקוד. נסו שוב!'
+  };
+
+  // What a typed code means for a team at `step` of route r, with the hunt's
+  // codes: "ok" (arrival), or the key of its message in WRONG.
+  function verdict(typed, r, step, codes) {
+    var t = String(typed).trim();
+    var n = r.length;
+    var expected = step >= n ? codes.treasure : codes.stations[r[step]];
+    if (t === expected) return 'ok';
+    for (var k = 0; k < n; k++) {
+      if (codes.stations[r[k]] === t) return k < step ? 'past' : 'later';
+    }
+    return t === codes.treasure ? 'treasure' : 'wrong';
+  }
+
+  // The indexes of the finished teams (of `teamCount`, marks of other
+  // indexes left out) by finish time, equal times in team order.
+  function ranking(fin, teamCount) {
+    var done = [];
+    for (var i = 0; i < teamCount; i++) {
+      if (Object.prototype.hasOwnProperty.call(fin, i)) done.push(i);
+    }
+    return done.sort(function (a, b) {
+      return fin[a] - fin[b] || a - b;
+    });
+  }
+
+  return { fmt: fmt, secs: secs, WRONG: WRONG, verdict: verdict, ranking: ranking };
+})();

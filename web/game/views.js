@@ -1,0 +1,210 @@
+/* Views: the markup of the game's screens, built from the hunt and the stored
+ * progress. Every text that comes from the hunt or from storage passes through
+ * Core.esc; colours come only from the normalised record, whose team colours
+ * are "#" and six hex digits. Buttons name what they do in data- attributes
+ * (data-team, data-act, data-fin, data-unfin), which the page script reads
+ * once on the screen's container.
+ */
+var Views = (function (Core, Rules) {
+  'use strict';
+
+  var esc = Core.esc;
+  var FALLBACK_TITLE = 'dod ev ivadid';
+
+  // Texts of a normalised record are always strings.
+  function blank(s) {
+    return s.trim() === '';
+  }
+
+  function titleOf(d) {
+    return blank(d.title) ? FALLBACK_TITLE : d.title;
+  }
+
+  // Dark or white text, whichever reads better on a team's colour (any
+  // colour an organiser picks must stay legible in the sun).
+  function inkOn(hex) {
+    var lin = [1, 3, 5].map(function (i) {
+      var c = parseInt(hex.substr(i, 2), 16) / 255;
+      return c <= 0.03928 ? c / 12.92 : Math.pow((c + 0.055) / 1.055, 2.4);
+    });
+    var lum = 0.2126 * lin[0] + 0.7152 * lin[1] + 0.0722 * lin[2];
+    return (lum + 0.05) / 0.05 > 1.05 / (lum + 0.05) ? '#071331' : '#ffffff';
+  }
+
+  function teamStyle(t) {
+    return ' style="--c:' + t.color + ';--ci:' + inkOn(t.color) + '"';
+  }
+
+  function multiline(s) {
+    return esc(s).replace(/\r?\n/g, '<br>');
+  }
+
+  /* ---- Intro ---- */
+
+  // status[i]: "" (no record on this device), "going" or "done".
+  function intro(d, status) {
+    var h = '<section class="intro">' + '<div class="intro-art">' + Core.art(d.theme, 130) + '</div>' +
+      '<h1 class="hunt-title">' + esc(titleOf(d)) + '</h1>';
+    if (!blank(d.audience)) h += '<p class="audience">' + esc(d.audience) + '</p>';
+    if (d.mode === 'paper') {
+      h += '<p class="note">המשחק הזה הוא עם פתקים. המארגן יכול לנהל כאן את הזמנים.</p>';
+    } else {
+      h += '<h2 class="ask">איזו קבוצה אתם?</h2><div class="teams">';
+      d.teams.forEach(function (t, i) {
+        var label = status[i] === 'done' ? '✔ סיימו' : status[i] === 'going' ? 'ממשיכים' : '';
+        h += '<button type="button" class="team-btn" data-team="' + i + '"' + teamStyle(t) + '>' +
+          '<span class="team-name">' + esc(t.name) + '</span>' +
+          (label ? '<small class="team-state">' + label + '</small>' : '') + '</button>';
+      });
+      h += '</div>';
+    }
+    return h + '<button type="button" class="btn org-btn" data-act="org">🗺️ מסך המארגן</button>' +
+      '<p class="summary">' + esc(Core.summary(d)) + '</p></section>';
+  }
+
+  /* ---- Team screen ---- */
+
+  // The letters of the secret code, as Core splits it.
+  function letterCount(d) {
+    var n = 0;
+    while (Core.letter(d, n)) n++;
+    return n;
+  }
+
+  function slots(d, letters) {
+    var h = '<div class="slots" role="group" aria-label="הקוד הסודי">';
+    for (var k = 0, n = letterCount(d); k < n; k++) {
+      var got = Object.prototype.hasOwnProperty.call(letters, k) && letters[k] !== '';
+      h += got ? '<span class="slot slot--full">' + esc(letters[k]) + '</span>' : '<span class="slot"></span>';
+    }
+    return h + '</div>';
+  }
+
+  function pills(n, step) {
+    var h = '<div class="pills" role="progressbar" aria-label="התקדמות" aria-valuemin="0" aria-valuemax="' +
+      (n + 1) + '" aria-valuenow="' + Math.min(step, n + 1) + '">';
+    for (var k = 0; k <= n; k++) {
+      var cls = k < n ? (k < step ? ' pill--done' : k === step ? ' pill--now' : '') : step >= n ? ' pill--now' : '';
+      h += '<span class="pill' + cls + (k === n ? ' pill--end' : '') + '"></span>';
+    }
+    return h + '</div>';
+  }
+
+  function finishedView(d, p) {
+    var msg = blank(d.treasure.msg) ? 'מצאתם את המטמון!' : d.treasure.msg;
+    var h = '<div class="finish"><div class="finish-art">' + Core.art(d.theme, 120) + '</div>' +
+      '<p class="win">🏆 ' + multiline(msg) + '</p>';
+    if (d.code) h += '<p class="lead">הקוד הסודי:</p>' + slots(d, p.letters);
+    return h + '<p class="mytime">הזמן שלכם: <b class="num">' + Rules.fmt(Rules.secs(p.start, p.finished)) + '</b></p></div>';
+  }
+
+  function taskView(d, p, station, i) {
+    var h = '<p class="found">🎉 מצאתם! ' + esc(station.place) + '</p>';
+    var letter = Core.letter(d, i);
+    if (letter) {
+      h += '<p class="lead">האות שלכם לקוד הסודי:</p><div class="tile">' + esc(letter) + '</div>' + slots(d, p.letters);
+    }
+    if (blank(station.task)) {
+      return h + '<button type="button" class="btn btn--gold go" data-act="done">לרמז הבא ←</button>';
+    }
+    h += '<div class="card task-card"><p>' + multiline(station.task) + '</p></div>';
+    if (blank(station.answer)) {
+      return h + '<button type="button" class="btn btn--gold go" data-act="done">✔ עשינו את המשימה</button>';
+    }
+    return h + '<div class="answer-box"><label for="ans">התשובה</label><div class="row">' +
+      '<input id="ans" type="text" placeholder="התשובה שלכם" autocomplete="off" enterkeyhint="done">' +
+      '<button type="button" class="btn btn--gold" data-act="answer">בדיקה</button></div>' +
+      '<p id="msg" class="msg"></p></div>';
+  }
+
+  function clueView(d, p, r) {
+    var n = r.length;
+    var last = p.step >= n;
+    var lead = p.step === 0 && !last ? 'הרמז הראשון:' : last ? 'הרמז האחרון: למטמון!' : 'הרמז הבא:';
+    var clue = last ? d.treasure.clue : Core.used(d)[r[p.step]].clue;
+    var h = '<p class="lead">' + lead + '</p>' +
+      '<div class="card clue-card' + (last ? ' clue-card--end' : '') + '">' +
+      '<span class="sign" aria-hidden="true">' + (last ? '🏆' : '🧭') + '</span><p>' + multiline(clue) + '</p></div>' +
+      '<div class="code-box"><label for="code">מצאתם? הקלידו את הקוד שעל השלט</label><div class="row">' +
+      '<input id="code" type="text" maxlength="3" inputmode="numeric" pattern="[0-9]*" autocomplete="off" enterkeyhint="go" dir="ltr">' +
+      '<button type="button" class="btn btn--gold" data-act="code">בדיקה</button></div>' +
+      '<p id="msg" class="msg"></p></div>';
+    if (d.code && p.step > 0) h += '<p class="lead">הקוד הסודי:</p>' + slots(d, p.letters);
+    return h;
+  }
+
+  // The team's screen at its stored progress p, on route r.
+  function team(d, i, p, r) {
+    var h = '<section class="team"><h1 class="team-title">' + esc(d.teams[i].name) + '</h1>' + pills(r.length, p.step);
+    if (p.finished) h += finishedView(d, p);
+    else if (p.phase === 'task') h += taskView(d, p, Core.used(d)[r[p.step]], r[p.step]);
+    else h += clueView(d, p, r);
+    return h + '</section>';
+  }
+
+  /* ---- Organiser screen ---- */
+
+  function board(d, o) {
+    var h = '<ul class="board">';
+    d.teams.forEach(function (t, i) {
+      var fin = Object.prototype.hasOwnProperty.call(o.fin, i);
+      h += '<li class="board-row"' + teamStyle(t) + '><span class="board-name">' + esc(t.name) + '</span>';
+      if (fin) {
+        h += '<span class="board-time">🏆 <b class="num">' + Rules.fmt(Rules.secs(o.start, o.fin[i])) + '</b></span>' +
+          '<button type="button" class="btn small-btn" data-unfin="' + i + '">ביטול</button>';
+      } else {
+        h += '<button type="button" class="btn small-btn" data-fin="' + i + '"' + (o.start ? '' : ' disabled') +
+          '>מצאו את המטמון!</button>';
+      }
+      h += '</li>';
+    });
+    return h + '</ul>';
+  }
+
+  function rankLine(d, o) {
+    var order = Rules.ranking(o.fin, d.teams.length);
+    if (!order.length) return '';
+    return '<p class="rank">🥇 ' + order.map(function (t, k) {
+      return k + 1 + '. ' + esc(d.teams[t].name);
+    }).join(' · ') + '</p>';
+  }
+
+  function secrets(d, codes) {
+    var phone = d.mode !== 'paper';
+    var withCode = d.code !== '';
+    var row = function (cells) {
+      return '<tr>' + cells.filter(function (c) {
+        return c !== null;
+      }).map(function (c, k) {
+        return k ? '<td>' + c + '</td>' : '<th scope="row">' + c + '</th>';
+      }).join('') + '</tr>';
+    };
+    var h = '<details class="secret"><summary>🔒 לעיני המארגן בלבד: מקומות, קודים ותשובות</summary>' +
+      '<div class="table-wrap"><table><thead><tr><th scope="col">#</th><th scope="col">מקום</th>' +
+      (phone ? '<th scope="col">קוד</th>' : '') + '<th scope="col">תשובה</th>' +
+      (withCode ? '<th scope="col">אות</th>' : '') + '</tr></thead><tbody>';
+    Core.used(d).forEach(function (s, i) {
+      h += row([String(i + 1), esc(s.place), phone ? '<b>' + codes.stations[i] + '</b>' : null,
+        blank(s.answer) ? '—' : esc(s.answer), withCode ? esc(Core.letter(d, i)) : null]);
+    });
+    h += row(['🏆', esc(d.treasure.place), phone ? '<b>' + codes.treasure + '</b>' : null,
+      withCode ? 'הקוד: ' + esc(d.code) : '', withCode ? '' : null]);
+    return h + '</tbody></table></div></details>';
+  }
+
+  // The organiser's screen with the clock at `now`.
+  function org(d, o, codes, now) {
+    return '<section class="org"><h1 class="org-title">🗺️ מסך המארגן</h1>' +
+      '<div id="clock" class="clock num" role="timer">' + clockText(o, now) + '</div>' +
+      '<button type="button" class="btn btn--gold" data-act="ostart">' +
+      (o.start ? '↺ התחלה מחדש של השעון' : '▶ יוצאים לדרך!') + '</button>' +
+      board(d, o) + rankLine(d, o) + secrets(d, codes) +
+      '<button type="button" class="btn btn--bad reset-btn" data-act="reset">🧹 איפוס המשחק במכשיר הזה</button></section>';
+  }
+
+  function clockText(o, now) {
+    return o.start ? Rules.fmt(Rules.secs(o.start, now)) : '0:00';
+  }
+
+  return { titleOf: titleOf, inkOn: inkOn, intro: intro, team: team, org: org, clockText: clockText };
+})(Core, Rules);
