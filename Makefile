@@ -13,7 +13,15 @@ APT_TEST := chromium xvfb xauth fonts-dejavu-core culmus python3 openssl \
             unzip python3-docx libreoffice-writer-nogui poppler-utils fonts-liberation2 \
             fonts-noto-color-emoji clang libclang-rt-14-dev
 
-.PHONY: run test build san san-test fuzz deps deps-test bench clean format
+# The Windows form: cross-built with mingw-w64 (the -posix flavour has std::thread), tested
+# under wine. googletest ships the GoogleTest sources that the cross-build compiles.
+WIN_BUILD := $(BUILD)/windows
+APT_WINDOWS := g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 libz-mingw-w64-dev icoutils \
+	nlohmann-json3-dev googletest cmake ninja-build
+APT_WINE := wine wine64 xvfb fonts-dejavu-core
+
+.PHONY: run test build san san-test fuzz deps deps-test bench clean format windows deps-windows \
+        deps-wine test-windows
 
 run: deps build
 	@tools/ensure_browser.sh
@@ -24,6 +32,24 @@ test: deps deps-test build
 	node --test tests/js/*.test.js
 	cd tests/pages && npm ci --no-audit --no-fund --loglevel=error
 	node --test tests/pages/*.test.js
+
+# The Windows form: the unit tests and a smoke test of TovrelHunt.exe, under wine. Not yet
+# part of `make test`: see README.md.
+test-windows: windows deps-wine
+	cmake --build $(WIN_BUILD) --target unit_tests
+	tests/windows/unit.sh
+	tests/windows/smoke.sh
+
+windows: deps-windows
+	cmake -S . -B $(WIN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release \
+		-DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/mingw-w64.cmake
+	cmake --build $(WIN_BUILD) --target tovrel-hunt
+
+deps-windows:
+	@tools/install_packages.sh $(APT_WINDOWS)
+
+deps-wine:
+	@tools/install_packages.sh $(APT_WINE)
 
 build:
 	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release

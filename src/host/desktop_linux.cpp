@@ -158,7 +158,7 @@ bool openApp(const std::string& address, int width, int height, bool fallback) {
         "--autoplay-policy=no-user-gesture-required",
         "--window-size=" + std::to_string(width) + "," + std::to_string(height)};
     for (auto& a : browserPlatformArgs()) args.push_back(std::move(a));
-    if (startDetached(args)) return true;
+    if (startDetached(args, Show::window)) return true;
   }
   if (fallback) openBrowser(address);
   return false;

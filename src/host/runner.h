@@ -1,7 +1,8 @@
-// Child processes: starting another program without a shell and without a window of its
-// own, either left to run on its own (windows, links, files) or waited for with a deadline
-// (a browser printing a file, a modal message box). The program's own terminal never sees
-// their output: their standard streams go nowhere.
+// Child processes: starting another program without a shell, either left to run on its own
+// (windows, links, files) or waited for with a deadline (a browser printing a file, a modal
+// message box). The program's own terminal never sees their output: their standard streams
+// go nowhere. A process starts with its window hidden unless it is asked to show it (the
+// program windows); on Linux, where a program has no such start state, both are the same.
 //
 // A process started here is the first of a group of its own (a session on Linux, a Job
 // object on Windows), so that at a deadline it can be ended together with everything it
@@ -15,10 +16,13 @@
 
 namespace hunt {
 
+enum class Show { hidden, window };
+
 // Starts args[0] (looked up on the search path when it holds no separator) with the rest
 // as its arguments and returns at once; true when it started. Nobody waits for it, yet it
-// never lingers as a zombie once it ends.
-bool startDetached(const std::vector<std::string>& args);
+// never lingers as a zombie once it ends. It is not tied to this process: it goes on
+// running when this process ends.
+bool startDetached(const std::vector<std::string>& args, Show show = Show::hidden);
 
 struct RunResult {
   bool started = false;   // false: it could not be started at all

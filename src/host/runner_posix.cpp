@@ -45,7 +45,7 @@ int exitCodeOf(int status) {
 
 }  // namespace
 
-bool startDetached(const std::vector<std::string>& args) {
+bool startDetached(const std::vector<std::string>& args, Show) {
   pid_t pid = spawnProcess(args);
   if (pid < 0) return false;
   std::thread([pid] { ::waitpid(pid, nullptr, 0); }).detach();

@@ -82,6 +82,26 @@ std::vector<Char> decodeUTF8(std::string_view s) {
   return out;
 }
 
+// The names Windows keeps for devices: CON, PRN, AUX, NUL, COM1 to COM9 and LPT1 to LPT9 (and
+// the superscript-digit forms COM¹ to LPT³), in any case. A file name whose part before the
+// first dot, trailing spaces dropped, is one of them opens the device instead of a file, so
+// a write "succeeds" and nothing is kept. Refused on every system, so that files can move.
+bool isDeviceName(std::string_view stem) {
+  while (!stem.empty() && stem.back() == ' ') stem.remove_suffix(1);
+  auto upper = [](std::string_view s) {
+    std::string out(s);
+    for (char& c : out)
+      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return out;
+  };
+  std::string u = upper(stem);
+  if (u == "CON" || u == "PRN" || u == "AUX" || u == "NUL") return true;
+  if (u.size() < 4 || (u.compare(0, 3, "COM") != 0 && u.compare(0, 3, "LPT") != 0)) return false;
+  std::string_view digit = std::string_view(u).substr(3);
+  return (digit.size() == 1 && digit[0] >= '1' && digit[0] <= '9') || digit == "\xC2\xB9" ||
+         digit == "\xC2\xB2" || digit == "\xC2\xB3";
+}
+
 }  // namespace
 
 std::string safeName(std::string_view name, std::string_view fallback) {
@@ -111,7 +131,16 @@ std::string safeName(std::string_view name, std::string_view fallback) {
   }
   // 4. No dots or spaces at the end.
   while (!joined.empty() && (joined.back().cp == '.' || joined.back().cp == ' ')) joined.pop_back();
-  // 5. At most 60 characters; what the cut leaves at the end stays.
+  // 5. A device's name gets an underscore after its stem: "con.2" becomes "con_.2".
+  std::size_t stemEnd = 0;
+  while (stemEnd < joined.size() && joined[stemEnd].cp != '.') ++stemEnd;
+  std::string stem;
+  for (std::size_t i = 0; i < stemEnd; ++i) stem += joined[i].bytes;
+  if (isDeviceName(stem)) {
+    while (stemEnd > 0 && joined[stemEnd - 1].cp == ' ') --stemEnd;
+    joined.insert(joined.begin() + static_cast<std::ptrdiff_t>(stemEnd), Char{'_', "_"});
+  }
+  // 6. At most 60 characters; what the cut leaves at the end stays.
   if (joined.size() > 60) joined.resize(60);
   if (joined.empty()) return std::string(fallback);
   std::string out;

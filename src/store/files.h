@@ -30,8 +30,10 @@ CreateStatus createFile(const std::string& path, std::string_view bytes);
 
 // Turns a hunt's title into a file name without extension: runs of characters that file
 // names cannot hold become one space, white space is trimmed and collapsed, dots and spaces
-// are dropped from the end, and at most 60 characters are kept. Empty gives the fallback.
-// The result never holds a path separator and is never "." or "..".
+// are dropped from the end, a name that Windows keeps for a device (CON, NUL, COM1, LPT1 and
+// the like, with or without an extension) gets an underscore after it, and at most 60
+// characters are kept. Empty gives the fallback. The result never holds a path separator,
+// is never "." or "..", and names a file on Windows as on Linux.
 std::string safeName(std::string_view name, std::string_view fallback);
 
 // How many names freePath tries before it gives up.

@@ -1,0 +1,159 @@
+// Windows form of the socket operations (Winsock). The listener takes its port with
+// SO_EXCLUSIVEADDRUSE, so no other process can bind it while this one holds it; never
+// SO_REUSEADDR, which on Windows would let another process take the port over.
+#include <winsock2.h>
+#include <ws2tcpip.h>
+
+#include <mutex>
+
+#include "host/net.h"
+
+namespace hunt::net {
+namespace {
+
+void startWinsock() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    WSADATA data;
+    ::WSAStartup(MAKEWORD(2, 2), &data);
+  });
+}
+
+SOCKET raw(Socket s) {
+  return static_cast<SOCKET>(s);
+}
+
+sockaddr_in loopback(int port) {
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_port = htons(static_cast<u_short>(port));
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  return a;
+}
+
+// A socket that child processes do not inherit.
+SOCKET newSocket() {
+  startWinsock();
+  return ::WSASocketW(AF_INET, SOCK_STREAM, IPPROTO_TCP, nullptr, 0, WSA_FLAG_NO_HANDLE_INHERIT);
+}
+
+// Waits until the socket is readable (or, for write, connected or failed), or the deadline.
+bool waitFor(SOCKET s, bool write, Deadline deadline) {
+  fd_set set, errors;
+  FD_ZERO(&set);
+  FD_ZERO(&errors);
+  FD_SET(s, &set);
+  FD_SET(s, &errors);
+  timeval tv{}, *limit = nullptr;
+  if (deadline) {
+    auto left = std::chrono::duration_cast<std::chrono::microseconds>(*deadline - Clock::now());
+    if (left.count() < 0) left = std::chrono::microseconds(0);
+    tv.tv_sec = static_cast<long>(left.count() / 1000000);
+    tv.tv_usec = static_cast<long>(left.count() % 1000000);
+    limit = &tv;
+  }
+  // A failed connect shows in the error set, not the write set.
+  int r =
+      ::select(0, write ? nullptr : &set, write ? &set : nullptr, write ? &errors : nullptr, limit);
+  return r > 0 && FD_ISSET(s, &set);
+}
+
+}  // namespace
+
+Socket listenLoopback(int port) {
+  SOCKET s = newSocket();
+  if (s == INVALID_SOCKET) return kNoSocket;
+  BOOL on = TRUE;
+  ::setsockopt(s, SOL_SOCKET, SO_EXCLUSIVEADDRUSE, reinterpret_cast<const char*>(&on), sizeof on);
+  sockaddr_in a = loopback(port);
+  if (::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || ::listen(s, 128) != 0) {
+    ::closesocket(s);
+    return kNoSocket;
+  }
+  return static_cast<Socket>(s);
+}
+
+int localPort(Socket s) {
+  sockaddr_in a{};
+  int len = sizeof a;
+  if (::getsockname(raw(s), reinterpret_cast<sockaddr*>(&a), &len) != 0) return 0;
+  return ntohs(a.sin_port);
+}
+
+Socket acceptConnection(Socket listener) {
+  for (;;) {
+    SOCKET s = ::accept(raw(listener), nullptr, nullptr);
+    if (s != INVALID_SOCKET) {
+      ::SetHandleInformation(reinterpret_cast<HANDLE>(s), HANDLE_FLAG_INHERIT, 0);
+      return static_cast<Socket>(s);
+    }
+    // Transient failures (a peer that reset before accept, no buffers for a moment) must
+    // not stop the server.
+    int e = ::WSAGetLastError();
+    if (e == WSAECONNRESET || e == WSAEINTR || e == WSAEINPROGRESS || e == WSAEMFILE ||
+        e == WSAENOBUFS) {
+      if (e == WSAEMFILE || e == WSAENOBUFS) ::Sleep(10);
+      continue;
+    }
+    return kNoSocket;
+  }
+}
+
+Socket connectLoopback(int port, Deadline deadline) {
+  SOCKET s = newSocket();
+  if (s == INVALID_SOCKET) return kNoSocket;
+  u_long nonBlocking = 1;
+  ::ioctlsocket(s, FIONBIO, &nonBlocking);
+  sockaddr_in a = loopback(port);
+  if (::connect(s, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
+    int err = 0;
+    int len = sizeof err;
+    if (::WSAGetLastError() != WSAEWOULDBLOCK || !waitFor(s, true, deadline) ||
+        ::getsockopt(s, SOL_SOCKET, SO_ERROR, reinterpret_cast<char*>(&err), &len) != 0 ||
+        err != 0) {
+      ::closesocket(s);
+      return kNoSocket;
+    }
+  }
+  nonBlocking = 0;
+  ::ioctlsocket(s, FIONBIO, &nonBlocking);
+  setNoDelay(static_cast<Socket>(s));
+  return static_cast<Socket>(s);
+}
+
+void setNoDelay(Socket s) {
+  BOOL on = TRUE;
+  ::setsockopt(raw(s), IPPROTO_TCP, TCP_NODELAY, reinterpret_cast<const char*>(&on), sizeof on);
+}
+
+long receiveSome(Socket s, char* buf, std::size_t n, Deadline deadline) {
+  if (deadline && !waitFor(raw(s), false, deadline)) return -1;
+  int want = n > (1u << 30) ? (1 << 30) : static_cast<int>(n);
+  int r = ::recv(raw(s), buf, want, 0);
+  return r == SOCKET_ERROR ? -1 : r;
+}
+
+bool sendAll(Socket s, std::string_view bytes) {
+  while (!bytes.empty()) {
+    int chunk = bytes.size() > (1u << 30) ? (1 << 30) : static_cast<int>(bytes.size());
+    int r = ::send(raw(s), bytes.data(), chunk, 0);
+    if (r == SOCKET_ERROR) return false;
+    bytes.remove_prefix(static_cast<std::size_t>(r));
+  }
+  return true;
+}
+
+void lingeringClose(Socket s) {
+  ::shutdown(raw(s), SD_SEND);
+  auto deadline = Clock::now() + std::chrono::seconds(2);
+  char buf[65536];
+  while (receiveSome(s, buf, sizeof buf, deadline) > 0) {
+  }
+  ::closesocket(raw(s));
+}
+
+void closeSocket(Socket s) {
+  if (s != kNoSocket) ::closesocket(raw(s));
+}
+
+}  // namespace hunt::net

@@ -1,0 +1,61 @@
+// Shared by the Windows forms of the host layer only: the system headers, and the few
+// conversions every one of them needs (UTF-8 text to the UTF-16 of the system calls and
+// back, environment variables, the system's text for an error code).
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+#include <string_view>
+
+#include "host/utf16.h"
+
+namespace hunt::win {
+
+static_assert(sizeof(wchar_t) == sizeof(char16_t), "Windows text is UTF-16");
+
+inline std::wstring wide(std::string_view utf8) {
+  std::u16string w = toUTF16(utf8);
+  return std::wstring(w.begin(), w.end());
+}
+
+inline std::string narrow(std::wstring_view utf16) {
+  return fromUTF16(
+      std::u16string_view(reinterpret_cast<const char16_t*>(utf16.data()), utf16.size()));
+}
+
+// An environment variable as UTF-8, or "" when it is unset.
+inline std::string env(const char* name) {
+  std::wstring key = wide(name);
+  DWORD n = ::GetEnvironmentVariableW(key.c_str(), nullptr, 0);
+  if (n == 0) return {};
+  std::wstring value(n, L'\0');
+  n = ::GetEnvironmentVariableW(key.c_str(), value.data(), n);
+  value.resize(n);
+  return narrow(value);
+}
+
+// The system's own text for an error code, without its final line break.
+inline std::string errorText(DWORD code) {
+  wchar_t* buf = nullptr;
+  DWORD n = ::FormatMessageW(
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+      nullptr, code, 0, reinterpret_cast<wchar_t*>(&buf), 0, nullptr);
+  std::string text = n && buf ? narrow(std::wstring_view(buf, n)) : "error " + std::to_string(code);
+  if (buf) ::LocalFree(buf);
+  while (!text.empty() &&
+         (text.back() == '\n' || text.back() == '\r' || text.back() == ' ' || text.back() == '.'))
+    text.pop_back();
+  return text;
+}
+
+// The system's temporary folder, without a final separator.
+inline std::string tempDir() {
+  wchar_t buf[MAX_PATH + 2];
+  DWORD n = ::GetTempPathW(MAX_PATH + 2, buf);
+  std::string t = n ? narrow(std::wstring_view(buf, n)) : std::string("C:\\Windows\\Temp");
+  while (t.size() > 3 && (t.back() == '\\' || t.back() == '/')) t.pop_back();
+  return t;
+}
+
+}  // namespace hunt::win

@@ -1,0 +1,97 @@
+// Fixtures shared by the unit tests on every system: a temporary folder of a case's own,
+// environment variables set for one scope, and whole-file reads and writes through the
+// program's own file layer (so Hebrew names work on Windows too, where the C++ streams
+// take narrow paths in the system's code page).
+#pragma once
+
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+
+#include "host/disk.h"
+#include "host/process.h"
+
+#ifdef _WIN32
+#include "host/win32.h"
+#endif
+
+namespace hunt::test {
+
+struct TempFolder {
+  explicit TempFolder(const std::string& prefix = "hunt") {
+    path = joinPath(std::filesystem::temp_directory_path().string(), prefix + "-" + randomHex(6));
+    makeDirs(path);
+  }
+  ~TempFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(std::filesystem::path(path), ignored);
+  }
+  std::string operator/(const std::string& name) const { return joinPath(path, name); }
+  std::string path;
+};
+
+// True when the tests run under wine, which lacks a few things of Windows 10 (a rename
+// with POSIX semantics over a file that is open).
+inline bool underWine() {
+#ifdef _WIN32
+  HMODULE ntdll = ::GetModuleHandleW(L"ntdll.dll");
+  return ntdll && ::GetProcAddress(ntdll, "wine_get_version") != nullptr;
+#else
+  return false;
+#endif
+}
+
+inline std::string slurp(const std::string& path) {
+  std::string out;
+  readFile(path, out);
+  return out;
+}
+
+inline void touch(const std::string& path, const std::string& text = "x") {
+  removeFile(path);
+  createNewFile(path, text, false);
+}
+
+// Sets or unsets (nullptr) each variable for one scope, and puts the old values back.
+class ScopedEnv {
+ public:
+  explicit ScopedEnv(const std::map<std::string, const char*>& vars) {
+    for (const auto& [k, v] : vars) {
+      saved_[k] = get(k);
+      set(k, v ? std::optional<std::string>(v) : std::nullopt);
+    }
+  }
+  ScopedEnv(const std::string& name, const char* value)
+      : ScopedEnv(std::map<std::string, const char*>{{name, value}}) {}
+  ScopedEnv(const ScopedEnv&) = delete;
+  ScopedEnv& operator=(const ScopedEnv&) = delete;
+  ~ScopedEnv() {
+    for (const auto& [k, v] : saved_) set(k, v);
+  }
+
+ private:
+#ifdef _WIN32
+  // The host layer reads the process environment through the system, not the C runtime.
+  static std::optional<std::string> get(const std::string& k) {
+    std::wstring key = win::wide(k);
+    if (::GetEnvironmentVariableW(key.c_str(), nullptr, 0) == 0) return std::nullopt;
+    return win::env(k.c_str());
+  }
+  static void set(const std::string& k, const std::optional<std::string>& v) {
+    ::SetEnvironmentVariableW(win::wide(k).c_str(), v ? win::wide(*v).c_str() : nullptr);
+  }
+#else
+  static std::optional<std::string> get(const std::string& k) {
+    const char* v = std::getenv(k.c_str());
+    return v ? std::optional<std::string>(v) : std::nullopt;
+  }
+  static void set(const std::string& k, const std::optional<std::string>& v) {
+    v ? ::setenv(k.c_str(), v->c_str(), 1) : ::unsetenv(k.c_str());
+  }
+#endif
+  std::map<std::string, std::optional<std::string>> saved_;
+};
+
+}  // namespace hunt::test
