@@ -237,11 +237,12 @@ TEST(ApiPdf, TheBusyCounterIsRaisedWhilePrintingAndLoweredOnEveryWay) {
 
 TEST(ApiPdf, TwoAtOnceGetTheirOwnNamesProfilesAndFiles) {
   Home home;
-  // Each run waits until both have started, so they surely overlap.
+  // Each run waits until both have started, so they surely overlap. The marks stay: a run
+  // that removed its own could leave the other waiting for ever.
   home.browser("touch \"$out.started\"\nwhile [ $(ls " + home.docs() +
                "/'dod ev ivadid'/*.started | wc -l) -lt 2 ]; do sleep 0.01; done\n"
                "for a in \"$@\"; do echo \"$a\"; done | grep user-data-dir > \"$out\"\n" +
-               "head -c 600 /dev/zero >> \"$out\"\nrm \"$out.started\"");
+               "head -c 600 /dev/zero >> \"$out\"");
   ApiResult results[2];
   std::thread a([&] {
     Request r = post(R"({"name":"same"})");
