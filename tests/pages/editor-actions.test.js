@@ -236,7 +236,8 @@ test('editor actions', async (t) => {
       assert.equal(await page.textContent('#askTitle'), 'עוד חסרים כמה דברים');
       assert.equal(await page.textContent('#askText'), 'לחיפוש אין שם. (ועוד 2) לנסות בכל זאת?');
       assert.equal(await page.textContent('#askYes'), 'להמשיך');
-      assert.equal(await h.focused(page), 'askYes');
+      // A dialog moves the focus in a moment after it opens, once the browser has laid it out.
+      await page.waitForFunction(() => document.activeElement && document.activeElement.id === 'askYes');
       await cancel();
       assert.equal(await h.isOpen(page, 'askDlg'), false);
       assert.equal(await h.focused(page), 'playBtn', 'the focus is back on the button');

@@ -90,16 +90,11 @@ async function until(check, what, ms = 5000) {
   }
 }
 
-// The id of the focused element (or its tag when it has none). A dialog moves the focus in
-// a moment after it opens (after the browser has laid it out), so the answer is read once
-// that moment has passed.
-const focused = async (page) => {
-  await page.waitForTimeout(100);
-  return page.evaluate(() => {
-    const a = document.activeElement;
-    return a ? a.id || a.getAttribute('data-f') && `${a.getAttribute('data-f')}${a.getAttribute('data-i')}` || a.tagName : null;
-  });
-};
+// The id of the focused element (or its tag when it has none).
+const focused = (page) => page.evaluate(() => {
+  const a = document.activeElement;
+  return a ? a.id || a.getAttribute('data-f') && `${a.getAttribute('data-f')}${a.getAttribute('data-i')}` || a.tagName : null;
+});
 
 // A hunt with n used stations, every text filled: no problems at all.
 function readyHunt(n = 3, extra = {}) {
