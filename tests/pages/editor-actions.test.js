@@ -77,7 +77,12 @@ test('editor actions', async (t) => {
   });
 
   await t.test('the saved works: newest first, open, delete with the question, delete of the open work', async () => {
-    for (const f of h.savedFiles(hunt)) await api('/api/delete', { id: f.slice(0, -5) });
+    // The last test's Ctrl+ד may still be saving: clear until nothing comes back.
+    await h.until(async () => {
+      for (const f of h.savedFiles(hunt)) await api('/api/delete', { id: f.slice(0, -5) });
+      await new Promise((r) => setTimeout(r, 500));
+      return h.savedFiles(hunt).length === 0;
+    }, 'no saved works', 15000);
     await page.click('#itemsBtn');
     await page.waitForSelector('#itemList .empty');
     assert.equal(await page.textContent('#itemList'), 'עוד אין כאן כלום. לוחצים על "שמירה" והחיפוש יופיע כאן.');
