@@ -18,21 +18,6 @@ namespace {
 
 constexpr const char* kDocxFailed = "שמירת קובץ ה-Word לא הצליחה";
 
-// How often a name that was free when checked but taken when created is chosen anew.
-constexpr int kCreateTries = 100;
-
-std::optional<std::string> writeNewDocx(const std::string& base, const std::string& bytes) {
-  std::string folder = outputDir();
-  for (int i = 0; i < kCreateTries; ++i) {
-    std::optional<std::string> path = freePath(folder, base, ".docx");
-    if (!path) return std::nullopt;
-    CreateStatus s = createFile(*path, bytes);
-    if (s == CreateStatus::ok) return path;
-    if (s == CreateStatus::failed) return std::nullopt;
-  }
-  return std::nullopt;
-}
-
 }  // namespace
 
 ApiResult apiDocx(Request& req) {
@@ -44,7 +29,7 @@ ApiResult apiDocx(Request& req) {
   std::optional<std::string> bytes = makeDocx(doc.Title, doc.Credit, doc.Blocks);
   if (!bytes) return errorResult(kDocxFailed);
   std::optional<std::string> path =
-      writeNewDocx(safeName(name.value_or(""), appInfo.Title), *bytes);
+      writeNumbered(outputDir(), safeName(name.value_or(""), appInfo.Title), ".docx", *bytes);
   if (!path) return errorResult(kDocxFailed);
   openFile(*path);
   return valueResult(jsonText(nlohmann::ordered_json{{"path", *path}}));

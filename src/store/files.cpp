@@ -166,6 +166,19 @@ std::optional<std::string> freePath(const std::string& folder, const std::string
   return std::nullopt;
 }
 
+std::optional<std::string> writeNumbered(const std::string& folder, const std::string& base,
+                                         const std::string& ext, std::string_view bytes) {
+  constexpr int kCreateTries = 100;
+  for (int i = 0; i < kCreateTries; ++i) {
+    std::optional<std::string> path = freePath(folder, base, ext);
+    if (!path) return std::nullopt;
+    CreateStatus s = createFile(*path, bytes);
+    if (s == CreateStatus::ok) return path;
+    if (s == CreateStatus::failed) return std::nullopt;
+  }
+  return std::nullopt;
+}
+
 // --- Times ---
 
 namespace {

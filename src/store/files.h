@@ -53,6 +53,12 @@ std::optional<std::string> freePath(const std::string& folder, const std::string
                                     const std::function<bool(const std::string&)>& taken,
                                     int bound = kFreePathBound);
 
+// Writes bytes to a new file in folder named base+ext, numbered by freePath when taken; a
+// name taken between the check and the write is chosen anew (a bounded number of times).
+// The file's path, or nothing when it could not be written whole.
+std::optional<std::string> writeNumbered(const std::string& folder, const std::string& base,
+                                         const std::string& ext, std::string_view bytes);
+
 // RFC 3339 date and time with the given offset from UTC in seconds ("Z" when it is 0) and
 // up to nine fraction digits, trailing zeros dropped (no fraction at all when it is 0).
 std::string rfc3339(std::int64_t seconds, std::int64_t nanos, int offsetSeconds);

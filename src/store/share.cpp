@@ -16,24 +16,6 @@ namespace {
 
 constexpr const char* kSaveFailed = "השמירה לא הצליחה";
 
-// How often a name that was free when checked but taken when created is chosen anew.
-constexpr int kCreateTries = 100;
-
-// Writes the bytes to a new file named base (numbered when taken) + ext in the output
-// folder; its path, or nothing when it could not be written.
-std::optional<std::string> writeNew(const std::string& base, const std::string& ext,
-                                    std::string_view bytes) {
-  std::string folder = outputDir();
-  for (int i = 0; i < kCreateTries; ++i) {
-    std::optional<std::string> path = freePath(folder, base, ext);
-    if (!path) return std::nullopt;
-    CreateStatus s = createFile(*path, bytes);
-    if (s == CreateStatus::ok) return path;
-    if (s == CreateStatus::failed) return std::nullopt;
-  }
-  return std::nullopt;
-}
-
 ApiResult shown(const std::optional<std::string>& path) {
   if (!path) return errorResult(kSaveFailed);
   selectInFolder(*path);
@@ -51,7 +33,7 @@ ApiResult apiItemFile(Request& req) {
   std::optional<RawJSON> data;
   // Without `data` the file would be empty, which no editor can open: refused as unreadable.
   if (!readBody(req, {{"name", &name}, {"data", &data}}) || !data) return errorResult(kBadBody);
-  return shown(writeNew(baseName(name), std::string(appInfo.Ext), data->bytes));
+  return shown(writeNumbered(outputDir(), baseName(name), std::string(appInfo.Ext), data->bytes));
 }
 
 ApiResult apiExport(Request& req) {
@@ -62,7 +44,7 @@ ApiResult apiExport(Request& req) {
   if (data) bytes = std::move(data->bytes);
   std::string page = fillPage(templates().gamePage, bytes, std::nullopt);
   std::string base = baseName(name) + " - " + std::string(appInfo.Tagline);
-  return shown(writeNew(base, ".html", page));
+  return shown(writeNumbered(outputDir(), base, ".html", page));
 }
 
 }  // namespace hunt
