@@ -1,6 +1,7 @@
 // Background tasks: a task runs, a task that throws leaves the program running, and a system
 // that cannot make a thread gets a plain "no" instead of an ended program.
 #include <gtest/gtest.h>
+#include <pthread.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -57,6 +58,12 @@ TEST(Task, NoThreadIsAnAnswerNotAnEnd) {
   pid_t pid = ::fork();
   ASSERT_GE(pid, 0);
   if (pid == 0) {
+    // glibc keeps the stacks of ended threads for reuse; asking for a larger stack than any
+    // kept one makes the next thread need fresh address space.
+    pthread_attr_t big;
+    if (::pthread_attr_init(&big) != 0 || ::pthread_attr_setstacksize(&big, 64 << 20) != 0 ||
+        ::pthread_setattr_default_np(&big) != 0)
+      ::_exit(4);
     rlimit cap{};
     cap.rlim_cur = cap.rlim_max = static_cast<rlim_t>(addressSpace() + (1 << 20));
     if (::setrlimit(RLIMIT_AS, &cap) != 0) ::_exit(3);
