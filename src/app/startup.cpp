@@ -14,6 +14,7 @@
 #include "host/net.h"
 #include "host/probe.h"
 #include "host/process.h"
+#include "host/task.h"
 #include "server/http_server.h"
 #include "server/router.h"
 
@@ -73,13 +74,21 @@ void run() {
   setServerAddr(port);
   net::Socket listener = bindOrDefer(port);
   if (listener == net::kNoSocket) return;
+  // Without the watchdog the program would never end on its own once its windows close,
+  // so a system that cannot give it a thread is told, as any failed start is.
+  if (!startTask(watchWindows)) {
+    messageBox(kCannotStart);
+    return;
+  }
   std::string address = editorAddress();
-  std::thread([address] {
-    std::this_thread::sleep_for(kFirstWindowDelay);
+  // The window waits a moment so the listener is ready; without a task it opens at once,
+  // and its first request waits in the listener's queue.
+  if (!startTask([address] {
+        std::this_thread::sleep_for(kFirstWindowDelay);
+        openApp(address, 1400, 900, true);
+      }))
     openApp(address, 1400, 900, true);
-  }).detach();
   HttpHandler router = makeRouter(routeTable(quit));
-  std::thread(watchWindows).detach();
   announce(address);
   serveHttp(listener, std::move(router));
   // Serving failed. End at once, as the watchdog would: connection threads may still be

@@ -19,6 +19,7 @@
 #include "host/app_info.h"
 #include "host/desktop.h"
 #include "host/runner.h"
+#include "host/task.h"
 
 namespace hunt {
 namespace {
@@ -200,7 +201,7 @@ void selectInFolder(const std::string& path) {
   // its own, so the caller still returns at once.
   std::string folder = parentDir(path);
   std::string gdbus = findOnPath("gdbus");
-  std::thread([gdbus, path, folder] {
+  bool started = startTask([gdbus, path, folder] {
     if (gdbus.empty() ||
         !runToEnd(
             {gdbus, "call", "--session", "--timeout", "5", "--dest", "org.freedesktop.FileManager1",
@@ -208,7 +209,8 @@ void selectInFolder(const std::string& path) {
              "org.freedesktop.FileManager1.ShowItems", "['" + fileURL(path) + "']", ""},
             std::chrono::seconds(10)))
       openFile(folder);
-  }).detach();
+  });
+  if (!started) openFile(folder);  // the folder at least, without waiting on the call
 }
 
 void announce(const std::string& address) {

@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "host/runner.h"
+#include "host/task.h"
 
 extern char** environ;
 
@@ -48,7 +49,9 @@ int exitCodeOf(int status) {
 bool startDetached(const std::vector<std::string>& args, Show) {
   pid_t pid = spawnProcess(args);
   if (pid < 0) return false;
-  std::thread([pid] { ::waitpid(pid, nullptr, 0); }).detach();
+  // The waiter reaps the child when it ends. Without one, the ended child stays in the
+  // process table until the program ends: a small cost, and the child did start.
+  (void)startTask([pid] { ::waitpid(pid, nullptr, 0); });
   return true;
 }
 

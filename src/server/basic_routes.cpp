@@ -7,6 +7,7 @@
 
 #include "host/app_info.h"
 #include "host/desktop.h"
+#include "host/task.h"
 #include "server/pages.h"
 
 namespace hunt {
@@ -50,10 +51,13 @@ ApiResult apiFolder(Request&) {
 
 ApiHandler quitRoute(std::function<void()> quit) {
   return [quit = std::move(quit)](Request&) {
-    std::thread([quit] {
-      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // The pause lets the answer reach the window first. Without a task for it the program
+    // ends at once: the person asked to close, and an answer is worth less than that.
+    if (!startTask([quit] {
+          std::this_thread::sleep_for(std::chrono::milliseconds(300));
+          quit();
+        }))
       quit();
-    }).detach();
     return okResult();
   };
 }

@@ -10,10 +10,12 @@
 #include <boost/beast/http/error.hpp>
 #include <boost/beast/http/parser.hpp>
 #include <boost/beast/http/string_body.hpp>
+#include <exception>
 #include <memory>
 #include <optional>
-#include <exception>
 #include <thread>
+
+#include "host/task.h"
 
 namespace hunt {
 namespace {
@@ -249,17 +251,16 @@ void serveHttp(net::Socket listener, HttpHandler handler) {
     }
     net::setNoDelay(s);
     ++*open;
-    try {
-      std::thread([s, shared, open] {
-        try {
-          SocketStream io(s);
-          serveConnection(io, *shared);
-        } catch (...) {
-          // Out of memory while parsing: this connection ends, the program goes on.
-        }
-        --*open;
-      }).detach();
-    } catch (const std::exception&) {  // no thread (system_error) or no memory for one
+    bool started = startTask([s, shared, open] {
+      try {
+        SocketStream io(s);
+        serveConnection(io, *shared);
+      } catch (...) {
+        // Out of memory while parsing: this connection ends, the program goes on.
+      }
+      --*open;
+    });
+    if (!started) {
       --*open;
       net::closeSocket(s);
     }

@@ -10,6 +10,7 @@
 
 #include "host/desktop.h"
 #include "host/process.h"
+#include "host/task.h"
 #include "server/pages.h"
 #include "server/router.h"
 
@@ -28,9 +29,9 @@ std::chrono::steady_clock::time_point now() {
 
 // Opens a window in a task of its own, so the API answer never waits for the browser.
 void openWindowLater(std::string address, int width, int height) {
-  std::thread([address = std::move(address), width, height] {
+  // Without a task the window opens here; starting a browser only starts a process.
+  if (!startTask([address, width, height] { openApp(address, width, height, true); }))
     openApp(address, width, height, true);
-  }).detach();
 }
 
 void servePage(Request& req, Response& res, const std::string& tmpl) {
