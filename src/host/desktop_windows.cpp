@@ -123,6 +123,10 @@ std::string edgePath() {
   return {};
 }
 
+std::vector<std::string> browserPlatformArgs() {
+  return {};
+}
+
 bool openApp(const std::string& address, int width, int height, bool fallback) {
   std::string edge = edgePath();
   if (!edge.empty() &&

@@ -46,6 +46,8 @@ for _ in range(100):
     finally: s.close()')
 BASE="http://127.0.0.1:$PORT"
 mkdir -p "$WORK/rec"
+# No Edge: a browser path that does not exist, so the program must do without one.
+export HUNT_BROWSER='C:\Program Files\No Such Edge\msedge.exe'
 export HUNT_PORT="$PORT" HUNT_RUNNER_ROLE=record
 export HUNT_OPENER="$(winepath -w "$WIN_BUILD/unit_tests.exe")"
 export HUNT_RECORD_DIR="$(winepath -w "$WORK/rec")"
@@ -98,7 +100,16 @@ recorded "^C:.*\\\\Documents\\\\dod ev ivadid\\\\$TITLE.hunt\$" ||
   fail "the item file was not shown by its Windows path"
 grep -q "^--select$" "$WORK"/rec/* || fail "the file was not shown selected"
 
-# 5. Quit ends the process.
+# 5. A PDF without Edge: the route answers with the message that names Edge and the way
+# through printing, and leaves no file behind.
+ANSWER=$(curl -s -H "X-Token: $TOKEN" -H 'Content-Type: application/json' \
+  --data-binary "{\"name\":\"$TITLE\",\"data\":$HUNT}" "$BASE/api/pdf")
+WANT='לשמירה כ-PDF צריך את הדפדפן Edge שמגיע עם ווינדוס. אפשר להשתמש ב"הדפסה" ולבחור שם "Microsoft Print to PDF".'
+GOT=$(printf '%s' "$ANSWER" | /usr/bin/python3 -c 'import json, sys; print(json.load(sys.stdin).get("error", ""))')
+[ "$GOT" = "$WANT" ] || fail "a PDF without Edge answered: $ANSWER"
+ls "$DOCS" | grep -q '\.pdf' && fail "a PDF without Edge left a file: $(ls "$DOCS")"
+
+# 6. Quit ends the process.
 api quit '{}' >/dev/null
 i=0
 while kill -0 "$PID" 2>/dev/null; do
@@ -106,14 +117,20 @@ while kill -0 "$PID" 2>/dev/null; do
 done
 PID=""
 
-# 6. The message box, on a virtual screen whose frame buffer is a file.
+# 7. The message box, on a virtual screen whose frame buffer is a file; the picture is
+# taken once something has been drawn, and again a moment later, when the text is in.
 mkdir -p "$WORK/fb"
-Xvfb :97 -screen 0 800x600x24 -fbdir "$WORK/fb" -nolisten tcp >/dev/null 2>&1 &
+Xvfb :97 -nocursor -screen 0 800x600x24 -fbdir "$WORK/fb" -nolisten tcp >/dev/null 2>&1 &
 XVFB=$!
 sleep 1
 DISPLAY=:97 HUNT_RUNNER_ROLE=box wine "$WIN_BUILD/unit_tests.exe" \
   "התוכנה לא הצליחה להיפתח. נסו להפעיל מחדש את המחשב." >/dev/null 2>&1 &
-sleep 8
+i=0
+until /usr/bin/python3 tests/windows/xwd_to_png.py "$WORK/fb/Xvfb_screen0" "$OUT/messagebox.png" \
+  2>/dev/null; do
+  i=$((i + 1)); [ $i -lt 60 ] || fail "the message box did not appear"; sleep 1
+done
+sleep 2
 /usr/bin/python3 tests/windows/xwd_to_png.py "$WORK/fb/Xvfb_screen0" "$OUT/messagebox.png"
 echo "smoke: message box screenshot in $OUT/messagebox.png"
 echo "smoke: all checks passed"

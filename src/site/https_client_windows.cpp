@@ -1,0 +1,380 @@
+// The HTTPS client over WinHTTP. WinHTTP's own time-outs limit each step, not the whole
+// exchange, so a system timer closes the request at the deadline (which ends any wait
+// inside WinHTTP), and the body is read in a loop that checks the cap as it goes. A body
+// whose announced length passes the cap is refused before it is read.
+//
+// Redirects are followed here, not by WinHTTP: each step must be an https:// address, and
+// each step's server certificate passes the same checks.
+//
+// An extra certificate file (HUNT_SITE_CA) cannot be handed to WinHTTP, which trusts the
+// system's store only. With one, the handshake is let past an unknown issuer, and the
+// server's certificate is then checked here before its answer is read: its chain must end
+// at a certificate of the file (or be trusted by the system), and it must name the host.
+// The request itself has gone out by then; it is a plain GET that carries nothing private.
+#include <windows.h>
+// After windows.h, which they build on.
+#include <wincrypt.h>
+#include <winhttp.h>
+
+#include <fstream>
+#include <iterator>
+#include <mutex>
+
+#include "host/win32.h"
+#include "site/https_client.h"
+
+namespace hunt {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+struct Handle {
+  HINTERNET h = nullptr;
+  Handle() = default;
+  explicit Handle(HINTERNET h) : h(h) {}
+  Handle(const Handle&) = delete;
+  Handle& operator=(const Handle&) = delete;
+  ~Handle() {
+    if (h) ::WinHttpCloseHandle(h);
+  }
+};
+
+// Closes the request under way when the deadline passes. The request is handed over for
+// each step and taken back when the step is done, so the two threads never both close it.
+class Deadline {
+ public:
+  explicit Deadline(std::chrono::milliseconds within) : end_(Clock::now() + within) {
+    DWORD ms = within.count() < 1 ? 1 : static_cast<DWORD>(within.count());
+    if (!::CreateTimerQueueTimer(&timer_, nullptr, &Deadline::onTime, this, ms, 0,
+                                 WT_EXECUTEONLYONCE))
+      timer_ = nullptr;
+  }
+  ~Deadline() {
+    // Waits for a callback under way, so none runs after this object is gone.
+    if (timer_) ::DeleteTimerQueueTimer(nullptr, timer_, INVALID_HANDLE_VALUE);
+  }
+  bool armed() const { return timer_ != nullptr; }
+  bool passed() {
+    std::lock_guard lock(mu_);
+    return fired_ || Clock::now() >= end_;
+  }
+  // The request to close at the deadline; false when the deadline has already passed.
+  bool watch(HINTERNET request) {
+    std::lock_guard lock(mu_);
+    if (fired_) return false;
+    request_ = request;
+    return true;
+  }
+  // Takes the request back: closes it unless the timer already did.
+  void release() {
+    std::lock_guard lock(mu_);
+    if (request_) ::WinHttpCloseHandle(request_);
+    request_ = nullptr;
+  }
+
+ private:
+  static void CALLBACK onTime(void* self, BOOLEAN) {
+    auto* d = static_cast<Deadline*>(self);
+    std::lock_guard lock(d->mu_);
+    d->fired_ = true;
+    if (d->request_) ::WinHttpCloseHandle(d->request_);
+    d->request_ = nullptr;
+  }
+
+  Clock::time_point end_;
+  HANDLE timer_ = nullptr;
+  std::mutex mu_;
+  bool fired_ = false;
+  HINTERNET request_ = nullptr;
+};
+
+std::string failure(const char* what) {
+  return std::string(what) + ": " + win::errorText(::GetLastError());
+}
+
+std::string readText(const std::string& path) {
+  std::ifstream in(win::wide(path).c_str(), std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The certificates of a PEM file in a store of their own; nullptr when it holds none.
+HCERTSTORE pemStore(const std::string& path) {
+  HCERTSTORE store = ::CertOpenStore(CERT_STORE_PROV_MEMORY, 0, 0, 0, nullptr);
+  if (!store) return nullptr;
+  std::string pem = readText(path);
+  const std::string begin = "-----BEGIN CERTIFICATE-----", end = "-----END CERTIFICATE-----";
+  int count = 0;
+  for (std::size_t at = pem.find(begin); at != std::string::npos; at = pem.find(begin, at)) {
+    std::size_t stop = pem.find(end, at);
+    if (stop == std::string::npos) break;
+    stop += end.size();
+    DWORD n = 0;
+    const char* text = pem.data() + at;
+    DWORD len = static_cast<DWORD>(stop - at);
+    if (::CryptStringToBinaryA(text, len, CRYPT_STRING_BASE64HEADER, nullptr, &n, nullptr,
+                               nullptr)) {
+      std::string der(n, '\0');
+      if (::CryptStringToBinaryA(text, len, CRYPT_STRING_BASE64HEADER,
+                                 reinterpret_cast<BYTE*>(der.data()), &n, nullptr, nullptr) &&
+          ::CertAddEncodedCertificateToStore(store, X509_ASN_ENCODING,
+                                             reinterpret_cast<const BYTE*>(der.data()), n,
+                                             CERT_STORE_ADD_ALWAYS, nullptr))
+        ++count;
+    }
+    at = stop;
+  }
+  if (count == 0) {
+    ::CertCloseStore(store, 0);
+    return nullptr;
+  }
+  return store;
+}
+
+// Whether the server's certificate chain ends at a certificate of the extra store (or is
+// trusted by the system) and the certificate names the host.
+bool trustedServer(HINTERNET request, HCERTSTORE extra, const std::wstring& host) {
+  PCCERT_CONTEXT cert = nullptr;
+  DWORD size = sizeof cert;
+  if (!::WinHttpQueryOption(request, WINHTTP_OPTION_SERVER_CERT_CONTEXT, &cert, &size) || !cert)
+    return false;
+  CERT_CHAIN_PARA para{};
+  para.cbSize = sizeof para;
+  PCCERT_CHAIN_CONTEXT chain = nullptr;
+  bool ok = ::CertGetCertificateChain(nullptr, cert, nullptr, extra, &para, 0, nullptr, &chain);
+  ::CertFreeCertificateContext(cert);
+  if (!ok || !chain || chain->cChain == 0) {
+    if (chain) ::CertFreeCertificateChain(chain);
+    return false;
+  }
+  const CERT_SIMPLE_CHAIN* simple = chain->rgpChain[0];
+  DWORD errors = chain->TrustStatus.dwErrorStatus;
+  if (errors & CERT_TRUST_IS_UNTRUSTED_ROOT) {
+    // Untrusted by the system: its root must be one of the file's own.
+    PCCERT_CONTEXT root = simple->rgpElement[simple->cElement - 1]->pCertContext;
+    PCCERT_CONTEXT mine = ::CertFindCertificateInStore(extra, X509_ASN_ENCODING, 0,
+                                                       CERT_FIND_EXISTING, root, nullptr);
+    if (mine) {
+      ::CertFreeCertificateContext(mine);
+      errors &= ~CERT_TRUST_IS_UNTRUSTED_ROOT;
+    }
+  }
+  // Revocation is not asked for, so its "unknown" bits say nothing here.
+  errors &= ~(CERT_TRUST_REVOCATION_STATUS_UNKNOWN | CERT_TRUST_IS_OFFLINE_REVOCATION);
+  // The name and dates, by the system's TLS server rules; the root was settled above.
+  std::wstring name = host;
+  SSL_EXTRA_CERT_CHAIN_POLICY_PARA ssl{};
+  ssl.cbSize = sizeof ssl;
+  ssl.dwAuthType = AUTHTYPE_SERVER;
+  ssl.fdwChecks = SECURITY_FLAG_IGNORE_UNKNOWN_CA;
+  ssl.pwszServerName = name.data();
+  CERT_CHAIN_POLICY_PARA policy{};
+  policy.cbSize = sizeof policy;
+  policy.pvExtraPolicyPara = &ssl;
+  CERT_CHAIN_POLICY_STATUS status{};
+  status.cbSize = sizeof status;
+  ok = errors == 0 &&
+       ::CertVerifyCertificateChainPolicy(CERT_CHAIN_POLICY_SSL, chain, &policy, &status) &&
+       status.dwError == 0;
+  ::CertFreeCertificateChain(chain);
+  return ok;
+}
+
+struct Address {
+  std::wstring host, path;  // path with its query
+  INTERNET_PORT port = 0;
+  bool https = false;
+};
+
+bool crack(const std::wstring& url, Address& out) {
+  URL_COMPONENTS parts{};
+  parts.dwStructSize = sizeof parts;
+  parts.dwHostNameLength = parts.dwUrlPathLength = parts.dwExtraInfoLength = static_cast<DWORD>(-1);
+  if (!::WinHttpCrackUrl(url.c_str(), static_cast<DWORD>(url.size()), 0, &parts)) return false;
+  out.https = parts.nScheme == INTERNET_SCHEME_HTTPS;
+  out.host.assign(parts.lpszHostName, parts.dwHostNameLength);
+  out.path.assign(parts.lpszUrlPath, parts.dwUrlPathLength);
+  out.path.append(parts.lpszExtraInfo, parts.dwExtraInfoLength);
+  if (out.path.empty()) out.path = L"/";
+  out.port = parts.nPort;
+  return !out.host.empty();
+}
+
+// The absolute address a Location header points to, seen from the address it came from.
+std::wstring resolve(const Address& from, const std::wstring& location) {
+  auto lower = [](std::wstring s) {
+    for (auto& c : s) c = static_cast<wchar_t>(::towlower(c));
+    return s;
+  };
+  std::wstring head = lower(location.substr(0, 8));
+  if (head.starts_with(L"https://") || head.starts_with(L"http://")) return location;
+  std::wstring origin = L"https://" + from.host + L":" + std::to_wstring(from.port);
+  if (location.starts_with(L"//")) return L"https:" + location;
+  if (location.starts_with(L"/")) return origin + location;
+  std::wstring dir = from.path.substr(0, from.path.find_first_of(L"?#"));
+  dir = dir.substr(0, dir.rfind(L'/') + 1);
+  return origin + dir + location;
+}
+
+bool queryNumber(HINTERNET request, DWORD what, DWORD& value) {
+  DWORD size = sizeof value;
+  return ::WinHttpQueryHeaders(request, what | WINHTTP_QUERY_FLAG_NUMBER,
+                               WINHTTP_HEADER_NAME_BY_INDEX, &value, &size,
+                               WINHTTP_NO_HEADER_INDEX);
+}
+
+std::wstring queryText(HINTERNET request, DWORD what) {
+  DWORD size = 0;
+  ::WinHttpQueryHeaders(request, what, WINHTTP_HEADER_NAME_BY_INDEX, WINHTTP_NO_OUTPUT_BUFFER,
+                        &size, WINHTTP_NO_HEADER_INDEX);
+  if (size == 0) return {};
+  std::wstring text(size / sizeof(wchar_t) + 1, L'\0');
+  if (!::WinHttpQueryHeaders(request, what, WINHTTP_HEADER_NAME_BY_INDEX, text.data(), &size,
+                             WINHTTP_NO_HEADER_INDEX))
+    return {};
+  text.resize(size / sizeof(wchar_t));
+  return text;
+}
+
+struct Exchange {
+  const HttpsRequest& req;
+  HINTERNET session;
+  HCERTSTORE extra;
+  Deadline& deadline;
+  HttpsAnswer& out;
+  std::wstring next;  // set when the step answered with a redirect
+
+  // One GET of one address. False with out.error set on a failure.
+  bool step(const std::wstring& url) {
+    next.clear();
+    Address a;
+    if (!crack(url, a) || !a.https) {
+      out.error = "not an https:// address";
+      return false;
+    }
+    Handle connection(::WinHttpConnect(session, a.host.c_str(), a.port, 0));
+    HINTERNET request = connection.h
+                            ? ::WinHttpOpenRequest(connection.h, L"GET", a.path.c_str(), nullptr,
+                                                   WINHTTP_NO_REFERER, WINHTTP_DEFAULT_ACCEPT_TYPES,
+                                                   WINHTTP_FLAG_SECURE)
+                            : nullptr;
+    if (!request) {
+      out.error = failure("cannot connect");
+      return false;
+    }
+    if (!deadline.watch(request)) {
+      ::WinHttpCloseHandle(request);
+      out.error = "the site did not answer in time";
+      return false;
+    }
+    bool ok = exchange(request, a);
+    deadline.release();
+    if (deadline.passed()) {
+      out.error = "the site did not answer in time";
+      return false;
+    }
+    return ok;
+  }
+
+  bool exchange(HINTERNET request, const Address& a) {
+    DWORD off = WINHTTP_DISABLE_REDIRECTS;
+    ::WinHttpSetOption(request, WINHTTP_OPTION_DISABLE_FEATURE, &off, sizeof off);
+    if (extra) {
+      DWORD flags = SECURITY_FLAG_IGNORE_UNKNOWN_CA;
+      ::WinHttpSetOption(request, WINHTTP_OPTION_SECURITY_FLAGS, &flags, sizeof flags);
+    }
+    std::wstring headers;
+    for (const auto& [name, value] : req.headers)
+      headers += win::wide(name + ": " + value + "\r\n");
+    if (!::WinHttpSendRequest(
+            request, headers.empty() ? WINHTTP_NO_ADDITIONAL_HEADERS : headers.c_str(),
+            static_cast<DWORD>(headers.size()), WINHTTP_NO_REQUEST_DATA, 0, 0, 0)) {
+      out.error = failure("the request failed");
+      return false;
+    }
+    if (extra && !trustedServer(request, extra, a.host)) {
+      out.error = "the site's certificate is not trusted";
+      return false;
+    }
+    DWORD status = 0;
+    if (!::WinHttpReceiveResponse(request, nullptr) ||
+        !queryNumber(request, WINHTTP_QUERY_STATUS_CODE, status)) {
+      out.error = failure("the request failed");
+      return false;
+    }
+    if (status == 301 || status == 302 || status == 303 || status == 307 || status == 308) {
+      std::wstring location = queryText(request, WINHTTP_QUERY_LOCATION);
+      if (!location.empty()) {
+        next = resolve(a, location);
+        return true;
+      }
+    }
+    DWORD length = 0;
+    if (queryNumber(request, WINHTTP_QUERY_CONTENT_LENGTH, length) && length > req.maxBody) {
+      out.error = "the answer is longer than allowed";
+      return false;
+    }
+    if (!readBody(request)) return false;
+    out.status = static_cast<int>(status);
+    return true;
+  }
+
+  bool readBody(HINTERNET request) {
+    char buf[16384];
+    for (;;) {
+      DWORD got = 0;
+      if (!::WinHttpReadData(request, buf, sizeof buf, &got)) {
+        out.error = failure("reading the answer failed");
+        return false;
+      }
+      if (got == 0) return true;
+      if (got > req.maxBody - out.body.size()) {
+        out.error = "the answer is longer than allowed";
+        return false;
+      }
+      out.body.append(buf, got);
+    }
+  }
+};
+
+}  // namespace
+
+HttpsAnswer httpsGet(const HttpsRequest& req) {
+  HttpsAnswer out;
+  if (!req.url.starts_with("https://")) {
+    out.error = "not an https:// address";
+    return out;
+  }
+  HCERTSTORE extra = nullptr;
+  if (!req.extraCA.empty() && !(extra = pemStore(req.extraCA))) {
+    out.error = "no certificate in " + req.extraCA;
+    return out;
+  }
+  {
+    Deadline deadline(req.timeout);
+    Handle session(::WinHttpOpen(L"TovrelHunt", WINHTTP_ACCESS_TYPE_DEFAULT_PROXY,
+                                 WINHTTP_NO_PROXY_NAME, WINHTTP_NO_PROXY_BYPASS, 0));
+    if (!session.h || !deadline.armed()) {
+      out.error = failure("cannot start a transfer");
+    } else {
+      int ms = static_cast<int>(req.timeout.count());
+      ::WinHttpSetTimeouts(session.h, ms, ms, ms, ms);
+      Exchange x{req, session.h, extra, deadline, out, {}};
+      std::wstring url = win::wide(req.url);
+      for (int redirects = 0; x.step(url) && !x.next.empty(); ++redirects) {
+        if (redirects == req.maxRedirects) {
+          out.error = "too many redirects";
+          break;
+        }
+        url = x.next;
+      }
+    }
+  }
+  if (extra) ::CertCloseStore(extra, 0);
+  if (out.error) {
+    out.body.clear();
+    out.status = 0;
+  }
+  return out;
+}
+
+}  // namespace hunt
