@@ -1,7 +1,10 @@
 // The HTTPS client over WinHTTP. WinHTTP's own time-outs limit each step, not the whole
-// exchange, so a system timer closes the request at the deadline (which ends any wait
-// inside WinHTTP), and the body is read in a loop that checks the cap as it goes. A body
-// whose announced length passes the cap is refused before it is read.
+// exchange, and a blocking call is not reliably ended by closing its handle (wine, for one,
+// goes on reading), so the exchange runs on a task of its own while the caller waits for it
+// until the deadline. At the deadline the caller closes the request under way, which ends
+// the task's wait where the system allows, and answers at once; the task finishes in the
+// background and its result is dropped. A body whose announced length passes the cap is
+// refused before it is read; one without a length, as soon as it passes the cap.
 //
 // Redirects are followed here, not by WinHTTP: each step must be an https:// address, and
 // each step's server certificate passes the same checks.
@@ -13,13 +16,17 @@
 // The request itself has gone out by then; it is a plain GET that carries nothing private.
 #include <windows.h>
 // After windows.h, which they build on.
+#include <shlwapi.h>
 #include <wincrypt.h>
 #include <winhttp.h>
 
+#include <condition_variable>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <mutex>
 
+#include "host/task.h"
 #include "host/win32.h"
 #include "site/https_client.h"
 
@@ -39,53 +46,48 @@ struct Handle {
   }
 };
 
-// Closes the request under way when the deadline passes. The request is handed over for
-// each step and taken back when the step is done, so the two threads never both close it.
-class Deadline {
+// What the caller and the task share: the answer, whether it is done, and the request
+// under way, which the caller closes when the deadline passes first. The request is handed
+// over for each step and taken back when the step is done, so the two never both close it.
+class Call {
  public:
-  explicit Deadline(std::chrono::milliseconds within) : end_(Clock::now() + within) {
-    DWORD ms = within.count() < 1 ? 1 : static_cast<DWORD>(within.count());
-    if (!::CreateTimerQueueTimer(&timer_, nullptr, &Deadline::onTime, this, ms, 0,
-                                 WT_EXECUTEONLYONCE))
-      timer_ = nullptr;
-  }
-  ~Deadline() {
-    // Waits for a callback under way, so none runs after this object is gone.
-    if (timer_) ::DeleteTimerQueueTimer(nullptr, timer_, INVALID_HANDLE_VALUE);
-  }
-  bool armed() const { return timer_ != nullptr; }
-  bool passed() {
-    std::lock_guard lock(mu_);
-    return fired_ || Clock::now() >= end_;
-  }
-  // The request to close at the deadline; false when the deadline has already passed.
+  // The request to close at the deadline; false when the caller has already given up.
   bool watch(HINTERNET request) {
     std::lock_guard lock(mu_);
-    if (fired_) return false;
+    if (abandoned_) return false;
     request_ = request;
     return true;
   }
-  // Takes the request back: closes it unless the timer already did.
+  // Takes the request back: closes it unless the caller already did.
   void release() {
     std::lock_guard lock(mu_);
     if (request_) ::WinHttpCloseHandle(request_);
     request_ = nullptr;
   }
-
- private:
-  static void CALLBACK onTime(void* self, BOOLEAN) {
-    auto* d = static_cast<Deadline*>(self);
-    std::lock_guard lock(d->mu_);
-    d->fired_ = true;
-    if (d->request_) ::WinHttpCloseHandle(d->request_);
-    d->request_ = nullptr;
+  void finish(HttpsAnswer answer) {
+    {
+      std::lock_guard lock(mu_);
+      answer_ = std::move(answer);
+      done_ = true;
+    }
+    done_cv_.notify_all();
+  }
+  // The task's answer, or nothing when the deadline came first (the call is then given up).
+  std::optional<HttpsAnswer> wait(Clock::time_point deadline) {
+    std::unique_lock lock(mu_);
+    if (done_cv_.wait_until(lock, deadline, [this] { return done_; })) return std::move(answer_);
+    abandoned_ = true;
+    if (request_) ::WinHttpCloseHandle(request_);
+    request_ = nullptr;
+    return std::nullopt;
   }
 
-  Clock::time_point end_;
-  HANDLE timer_ = nullptr;
+ private:
   std::mutex mu_;
-  bool fired_ = false;
+  std::condition_variable done_cv_;
+  bool done_ = false, abandoned_ = false;
   HINTERNET request_ = nullptr;
+  HttpsAnswer answer_;
 };
 
 std::string failure(const char* what) {
@@ -199,20 +201,19 @@ bool crack(const std::wstring& url, Address& out) {
   return !out.host.empty();
 }
 
-// The absolute address a Location header points to, seen from the address it came from.
-std::wstring resolve(const Address& from, const std::wstring& location) {
-  auto lower = [](std::wstring s) {
-    for (auto& c : s) c = static_cast<wchar_t>(::towlower(c));
-    return s;
-  };
-  std::wstring head = lower(location.substr(0, 8));
-  if (head.starts_with(L"https://") || head.starts_with(L"http://")) return location;
-  std::wstring origin = L"https://" + from.host + L":" + std::to_wstring(from.port);
-  if (location.starts_with(L"//")) return L"https:" + location;
-  if (location.starts_with(L"/")) return origin + location;
-  std::wstring dir = from.path.substr(0, from.path.find_first_of(L"?#"));
-  dir = dir.substr(0, dir.rfind(L'/') + 1);
-  return origin + dir + location;
+// The absolute address a Location header points to, seen from the address it came from;
+// "" when the two do not combine.
+std::wstring resolve(const std::wstring& from, const std::wstring& location) {
+  DWORD n = 2048;
+  std::wstring out(n, L'\0');
+  HRESULT r = ::UrlCombineW(from.c_str(), location.c_str(), out.data(), &n, 0);
+  if (r == E_POINTER) {
+    out.assign(n + 1, L'\0');
+    r = ::UrlCombineW(from.c_str(), location.c_str(), out.data(), &n, 0);
+  }
+  if (FAILED(r)) return {};
+  out.resize(n);
+  return out;
 }
 
 bool queryNumber(HINTERNET request, DWORD what, DWORD& value) {
@@ -235,13 +236,42 @@ std::wstring queryText(HINTERNET request, DWORD what) {
   return text;
 }
 
+// The whole exchange, step by step, on the task's side. It owns copies of all it reads.
 struct Exchange {
-  const HttpsRequest& req;
-  HINTERNET session;
-  HCERTSTORE extra;
-  Deadline& deadline;
-  HttpsAnswer& out;
+  HttpsRequest req;
+  std::shared_ptr<Call> call;
+  HINTERNET session = nullptr;
+  HCERTSTORE extra = nullptr;
+  HttpsAnswer out;
   std::wstring next;  // set when the step answered with a redirect
+
+  ~Exchange() {
+    if (session) ::WinHttpCloseHandle(session);
+    if (extra) ::CertCloseStore(extra, 0);
+  }
+
+  void run() {
+    if (!req.extraCA.empty() && !(extra = pemStore(req.extraCA))) {
+      out.error = "no certificate in " + req.extraCA;
+      return;
+    }
+    session = ::WinHttpOpen(L"TovrelHunt", WINHTTP_ACCESS_TYPE_DEFAULT_PROXY, WINHTTP_NO_PROXY_NAME,
+                            WINHTTP_NO_PROXY_BYPASS, 0);
+    if (!session) {
+      out.error = failure("cannot start a transfer");
+      return;
+    }
+    int ms = static_cast<int>(req.timeout.count());
+    ::WinHttpSetTimeouts(session, ms, ms, ms, ms);
+    std::wstring url = win::wide(req.url);
+    for (int redirects = 0; step(url) && !next.empty(); ++redirects) {
+      if (redirects == req.maxRedirects) {
+        out.error = "too many redirects";
+        return;
+      }
+      url = next;
+    }
+  }
 
   // One GET of one address. False with out.error set on a failure.
   bool step(const std::wstring& url) {
@@ -261,21 +291,17 @@ struct Exchange {
       out.error = failure("cannot connect");
       return false;
     }
-    if (!deadline.watch(request)) {
+    if (!call->watch(request)) {
       ::WinHttpCloseHandle(request);
-      out.error = "the site did not answer in time";
+      out.error = "given up";
       return false;
     }
-    bool ok = exchange(request, a);
-    deadline.release();
-    if (deadline.passed()) {
-      out.error = "the site did not answer in time";
-      return false;
-    }
+    bool ok = exchange(request, a, url);
+    call->release();
     return ok;
   }
 
-  bool exchange(HINTERNET request, const Address& a) {
+  bool exchange(HINTERNET request, const Address& a, const std::wstring& url) {
     DWORD off = WINHTTP_DISABLE_REDIRECTS;
     ::WinHttpSetOption(request, WINHTTP_OPTION_DISABLE_FEATURE, &off, sizeof off);
     if (extra) {
@@ -304,7 +330,11 @@ struct Exchange {
     if (status == 301 || status == 302 || status == 303 || status == 307 || status == 308) {
       std::wstring location = queryText(request, WINHTTP_QUERY_LOCATION);
       if (!location.empty()) {
-        next = resolve(a, location);
+        next = resolve(url, location);
+        if (next.empty()) {
+          out.error = "a redirect to an address that cannot be read";
+          return false;
+        }
         return true;
       }
     }
@@ -344,36 +374,25 @@ HttpsAnswer httpsGet(const HttpsRequest& req) {
     out.error = "not an https:// address";
     return out;
   }
-  HCERTSTORE extra = nullptr;
-  if (!req.extraCA.empty() && !(extra = pemStore(req.extraCA))) {
-    out.error = "no certificate in " + req.extraCA;
+  auto deadline = Clock::now() + req.timeout;
+  auto call = std::make_shared<Call>();
+  bool started = startTask([req, call] {
+    Exchange x;
+    x.req = req;
+    x.call = call;
+    x.run();
+    if (x.out.error) {
+      x.out.body.clear();
+      x.out.status = 0;
+    }
+    call->finish(std::move(x.out));
+  });
+  if (!started) {
+    out.error = "cannot start a transfer";
     return out;
   }
-  {
-    Deadline deadline(req.timeout);
-    Handle session(::WinHttpOpen(L"TovrelHunt", WINHTTP_ACCESS_TYPE_DEFAULT_PROXY,
-                                 WINHTTP_NO_PROXY_NAME, WINHTTP_NO_PROXY_BYPASS, 0));
-    if (!session.h || !deadline.armed()) {
-      out.error = failure("cannot start a transfer");
-    } else {
-      int ms = static_cast<int>(req.timeout.count());
-      ::WinHttpSetTimeouts(session.h, ms, ms, ms, ms);
-      Exchange x{req, session.h, extra, deadline, out, {}};
-      std::wstring url = win::wide(req.url);
-      for (int redirects = 0; x.step(url) && !x.next.empty(); ++redirects) {
-        if (redirects == req.maxRedirects) {
-          out.error = "too many redirects";
-          break;
-        }
-        url = x.next;
-      }
-    }
-  }
-  if (extra) ::CertCloseStore(extra, 0);
-  if (out.error) {
-    out.body.clear();
-    out.status = 0;
-  }
+  if (std::optional<HttpsAnswer> answer = call->wait(deadline)) return std::move(*answer);
+  out.error = "the site did not answer in time";
   return out;
 }
 

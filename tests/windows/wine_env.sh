@@ -6,7 +6,7 @@ WIN_BUILD=${WIN_BUILD:-build/windows}
 mkdir -p "$WIN_BUILD"
 export WINEPREFIX="$(cd "$WIN_BUILD" && pwd)/wine"
 export WINEARCH=win64
-export WINEDEBUG=-all
+export WINEDEBUG=${WINEDEBUG:--all}
 export WINEDLLOVERRIDES="mscoree,mshtml="
 if [ ! -f "$WINEPREFIX/system.reg" ]; then
   echo "Making the wine prefix $WINEPREFIX (once)"
