@@ -22,6 +22,7 @@ cleanup() {
   rm -rf "$WORK"
 }
 trap cleanup EXIT
+trap 'exit 1' INT TERM
 fail() { echo "smoke: FAIL: $*" >&2; exit 1; }
 # Waits up to 20 s for the opener to have recorded a line matching the pattern.
 recorded() {
@@ -120,9 +121,10 @@ PID=""
 # 7. The message box, on a virtual screen whose frame buffer is a file; the picture is
 # taken once something has been drawn, and again a moment later, when the text is in.
 mkdir -p "$WORK/fb"
-Xvfb :97 -nocursor -screen 0 800x600x24 -fbdir "$WORK/fb" -nolisten tcp >/dev/null 2>&1 &
+Xvfb :97 -nocursor -dpi 96 -screen 0 800x600x24 -fbdir "$WORK/fb" -nolisten tcp >/dev/null 2>&1 &
 XVFB=$!
 sleep 1
+map_dialog_fonts
 DISPLAY=:97 HUNT_RUNNER_ROLE=box wine "$WIN_BUILD/unit_tests.exe" \
   "התוכנה לא הצליחה להיפתח. נסו להפעיל מחדש את המחשב." >/dev/null 2>&1 &
 i=0

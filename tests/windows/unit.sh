@@ -12,6 +12,7 @@ cleanup() {
   rm -rf "$SITE"
 }
 trap cleanup EXIT
+trap 'exit 1' INT TERM
 # The site's certificate names 127.0.0.1 as a DNS name besides an IP address: wine's check
 # of the name reads DNS names only (Windows reads both).
 openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -days 2 \

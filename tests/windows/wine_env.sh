@@ -20,10 +20,13 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
   done
 fi
 # Dialog text in a face that has Hebrew letters: wine's own Tahoma has none, and what wine
-# would fall back to is left to chance. The prefix maps the dialog faces to DejaVu Sans
-# (Debian's fonts-dejavu-core), once.
-if [ ! -f "$WINEPREFIX/hebrew-fonts.reg" ]; then
-  cat >"$WINEPREFIX/hebrew-fonts.reg.new" <<'REG'
+# would fall back to is left to chance. The dialog faces are mapped to DejaVu Sans (Debian's
+# fonts-dejavu-core). Wine writes its own mapping back whenever a process starts under other
+# code pages than the last one did: TovrelHunt.exe runs with UTF-8, while wine's tools and
+# the unit test program run with the locale's. So a test calls this just before it shows a
+# dialog from the unit test program, after the last run of TovrelHunt.exe.
+map_dialog_fonts() {
+  cat >"$WINEPREFIX/hebrew-fonts.reg" <<'REG'
 REGEDIT4
 
 [HKEY_LOCAL_MACHINE\Software\Microsoft\Windows NT\CurrentVersion\FontSubstitutes]
@@ -32,7 +35,5 @@ REGEDIT4
 "Tahoma"="DejaVu Sans"
 "Segoe UI"="DejaVu Sans"
 REG
-  DISPLAY= wine regedit /S "$(winepath -w "$WINEPREFIX/hebrew-fonts.reg.new")" >/dev/null 2>&1
-  wineserver -w
-  mv "$WINEPREFIX/hebrew-fonts.reg.new" "$WINEPREFIX/hebrew-fonts.reg"
-fi
+  DISPLAY= wine regedit /S "$(winepath -w "$WINEPREFIX/hebrew-fonts.reg")" >/dev/null 2>&1
+}
