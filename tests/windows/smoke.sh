@@ -2,8 +2,10 @@
 # Smoke test of the real TovrelHunt.exe under wine, checked from Linux: it serves the editor
 # page on 127.0.0.1; a second copy defers to the first and ends; settings and output land in
 # the prefix's AppData and Documents; a hunt with a Hebrew title saves, lists, loads, and
-# exports an item file and a phone file whose Hebrew names read back exactly; the message
-# box shows Hebrew right to left (a screenshot under Xvfb, left in the build folder).
+# exports an item file and a phone file whose Hebrew names read back exactly; bad input is
+# refused with the Linux form's texts and no name leaves the output folder; a PDF without
+# Edge answers with the message that names Edge; the message box shows Hebrew right to left
+# (a screenshot under Xvfb, left in the build folder, to be looked at).
 #
 # The program's opener is the unit test program in its "record" role, which writes down
 # every address and path the program asks the shell to open or show.
@@ -101,13 +103,27 @@ recorded "^C:.*\\\\Documents\\\\dod ev ivadid\\\\$TITLE.hunt\$" ||
   fail "the item file was not shown by its Windows path"
 grep -q "^--select$" "$WORK"/rec/* || fail "the file was not shown selected"
 
+# Bad input is refused as on Linux, with the same texts, and no name from a request leaves
+# the program's folders: Windows separators and a drive in a title become part of a name.
+errorOf() { /usr/bin/python3 -c 'import json, sys; print(json.load(sys.stdin).get("error", ""))'; }
+# The answer of a refused call (curl -f would hide it).
+refused() { curl -s -H "X-Token: $TOKEN" -H 'Content-Type: application/json' --data-binary "$2" "$BASE/api/$1" | errorOf; }
+GOT=$(refused load '{"id":"..\\..\\..\\win.ini"}')
+[ "$GOT" = "לא נמצא" ] || fail "a path as an id was not refused as unknown: $GOT"
+GOT=$(refused save '{"data":')
+[ "$GOT" = "המידע שנשלח לא תקין" ] || fail "a cut-off body was not refused: $GOT"
+for NAME in '..\\..\\גנב' 'C:\\Windows\\גנב' '../../גנב'; do
+  api itemfile "{\"name\":\"$NAME\",\"data\":$HUNT}" >/dev/null || fail "item file $NAME refused"
+done
+[ -z "$(find "$WINEPREFIX/drive_c" -name 'גנב*' ! -path "$DOCS/*")" ] ||
+  fail "a name left the output folder: $(find "$WINEPREFIX/drive_c" -name 'גנב*')"
+[ "$(ls -A "$DOCS" | grep -c 'גנב')" -eq 3 ] || fail "the three odd names did not land in Documents"
+
 # 5. A PDF without Edge: the route answers with the message that names Edge and the way
 # through printing, and leaves no file behind.
-ANSWER=$(curl -s -H "X-Token: $TOKEN" -H 'Content-Type: application/json' \
-  --data-binary "{\"name\":\"$TITLE\",\"data\":$HUNT}" "$BASE/api/pdf")
+GOT=$(refused pdf "{\"name\":\"$TITLE\",\"data\":$HUNT}")
 WANT='לשמירה כ-PDF צריך את הדפדפן Edge שמגיע עם ווינדוס. אפשר להשתמש ב"הדפסה" ולבחור שם "Microsoft Print to PDF".'
-GOT=$(printf '%s' "$ANSWER" | /usr/bin/python3 -c 'import json, sys; print(json.load(sys.stdin).get("error", ""))')
-[ "$GOT" = "$WANT" ] || fail "a PDF without Edge answered: $ANSWER"
+[ "$GOT" = "$WANT" ] || fail "a PDF without Edge answered: $GOT"
 ls "$DOCS" | grep -q '\.pdf' && fail "a PDF without Edge left a file: $(ls "$DOCS")"
 
 # 6. Quit ends the process.
