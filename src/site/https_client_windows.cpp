@@ -35,6 +35,53 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// The system functions used here, resolved once from the system folder (see win32.h);
+// complete is false when one is missing, and no exchange is then tried.
+// clang-format off
+#define HUNT_WINHTTP(X)                                                                   \
+  X(WinHttpOpen) X(WinHttpConnect) X(WinHttpOpenRequest) X(WinHttpSetOption)              \
+  X(WinHttpSetTimeouts) X(WinHttpSendRequest) X(WinHttpReceiveResponse)                   \
+  X(WinHttpQueryHeaders) X(WinHttpQueryOption) X(WinHttpReadData) X(WinHttpCloseHandle)   \
+  X(WinHttpCrackUrl)
+#define HUNT_CRYPT32(X)                                                                   \
+  X(CertOpenStore) X(CertAddEncodedCertificateToStore) X(CryptStringToBinaryA)           \
+  X(CertGetCertificateChain) X(CertFindCertificateInStore) X(CertFreeCertificateContext)  \
+  X(CertFreeCertificateChain) X(CertVerifyCertificateChainPolicy) X(CertCloseStore)
+#define HUNT_SHLWAPI(X) X(UrlCombineW)
+
+struct System {
+#define HUNT_MEMBER(f) decltype(&::f) f = nullptr;
+  HUNT_WINHTTP(HUNT_MEMBER)
+  HUNT_CRYPT32(HUNT_MEMBER)
+  HUNT_SHLWAPI(HUNT_MEMBER)
+#undef HUNT_MEMBER
+  bool complete = false;
+};
+
+const System& sys() {
+  static const System loaded = [] {
+    System s;
+#define HUNT_LOAD(library, f) s.f = win::systemFunction<decltype(&::f)>(library, #f);
+#define HUNT_FROM_WINHTTP(f) HUNT_LOAD(L"winhttp.dll", f)
+#define HUNT_FROM_CRYPT32(f) HUNT_LOAD(L"crypt32.dll", f)
+#define HUNT_FROM_SHLWAPI(f) HUNT_LOAD(L"shlwapi.dll", f)
+    HUNT_WINHTTP(HUNT_FROM_WINHTTP)
+    HUNT_CRYPT32(HUNT_FROM_CRYPT32)
+    HUNT_SHLWAPI(HUNT_FROM_SHLWAPI)
+#define HUNT_PRESENT(f) && s.f
+    s.complete = true HUNT_WINHTTP(HUNT_PRESENT) HUNT_CRYPT32(HUNT_PRESENT)
+                      HUNT_SHLWAPI(HUNT_PRESENT);
+#undef HUNT_PRESENT
+#undef HUNT_FROM_SHLWAPI
+#undef HUNT_FROM_CRYPT32
+#undef HUNT_FROM_WINHTTP
+#undef HUNT_LOAD
+    return s;
+  }();
+  return loaded;
+}
+// clang-format on
+
 struct Handle {
   HINTERNET h = nullptr;
   Handle() = default;
@@ -42,7 +89,7 @@ struct Handle {
   Handle(const Handle&) = delete;
   Handle& operator=(const Handle&) = delete;
   ~Handle() {
-    if (h) ::WinHttpCloseHandle(h);
+    if (h) sys().WinHttpCloseHandle(h);
   }
 };
 
@@ -61,7 +108,7 @@ class Call {
   // Takes the request back: closes it unless the caller already did.
   void release() {
     std::lock_guard lock(mu_);
-    if (request_) ::WinHttpCloseHandle(request_);
+    if (request_) sys().WinHttpCloseHandle(request_);
     request_ = nullptr;
   }
   void finish(HttpsAnswer answer) {
@@ -77,7 +124,7 @@ class Call {
     std::unique_lock lock(mu_);
     if (done_cv_.wait_until(lock, deadline, [this] { return done_; })) return std::move(answer_);
     abandoned_ = true;
-    if (request_) ::WinHttpCloseHandle(request_);
+    if (request_) sys().WinHttpCloseHandle(request_);
     request_ = nullptr;
     return std::nullopt;
   }
@@ -101,7 +148,7 @@ std::string readText(const std::string& path) {
 
 // The certificates of a PEM file in a store of their own; nullptr when it holds none.
 HCERTSTORE pemStore(const std::string& path) {
-  HCERTSTORE store = ::CertOpenStore(CERT_STORE_PROV_MEMORY, 0, 0, 0, nullptr);
+  HCERTSTORE store = sys().CertOpenStore(CERT_STORE_PROV_MEMORY, 0, 0, 0, nullptr);
   if (!store) return nullptr;
   std::string pem = readText(path);
   const std::string begin = "-----BEGIN CERTIFICATE-----", end = "-----END CERTIFICATE-----";
@@ -113,20 +160,20 @@ HCERTSTORE pemStore(const std::string& path) {
     DWORD n = 0;
     const char* text = pem.data() + at;
     DWORD len = static_cast<DWORD>(stop - at);
-    if (::CryptStringToBinaryA(text, len, CRYPT_STRING_BASE64HEADER, nullptr, &n, nullptr,
-                               nullptr)) {
+    if (sys().CryptStringToBinaryA(text, len, CRYPT_STRING_BASE64HEADER, nullptr, &n, nullptr,
+                                   nullptr)) {
       std::string der(n, '\0');
-      if (::CryptStringToBinaryA(text, len, CRYPT_STRING_BASE64HEADER,
-                                 reinterpret_cast<BYTE*>(der.data()), &n, nullptr, nullptr) &&
-          ::CertAddEncodedCertificateToStore(store, X509_ASN_ENCODING,
-                                             reinterpret_cast<const BYTE*>(der.data()), n,
-                                             CERT_STORE_ADD_ALWAYS, nullptr))
+      if (sys().CryptStringToBinaryA(text, len, CRYPT_STRING_BASE64HEADER,
+                                     reinterpret_cast<BYTE*>(der.data()), &n, nullptr, nullptr) &&
+          sys().CertAddEncodedCertificateToStore(store, X509_ASN_ENCODING,
+                                                 reinterpret_cast<const BYTE*>(der.data()), n,
+                                                 CERT_STORE_ADD_ALWAYS, nullptr))
         ++count;
     }
     at = stop;
   }
   if (count == 0) {
-    ::CertCloseStore(store, 0);
+    sys().CertCloseStore(store, 0);
     return nullptr;
   }
   return store;
@@ -137,15 +184,15 @@ HCERTSTORE pemStore(const std::string& path) {
 bool trustedServer(HINTERNET request, HCERTSTORE extra, const std::wstring& host) {
   PCCERT_CONTEXT cert = nullptr;
   DWORD size = sizeof cert;
-  if (!::WinHttpQueryOption(request, WINHTTP_OPTION_SERVER_CERT_CONTEXT, &cert, &size) || !cert)
+  if (!sys().WinHttpQueryOption(request, WINHTTP_OPTION_SERVER_CERT_CONTEXT, &cert, &size) || !cert)
     return false;
   CERT_CHAIN_PARA para{};
   para.cbSize = sizeof para;
   PCCERT_CHAIN_CONTEXT chain = nullptr;
-  bool ok = ::CertGetCertificateChain(nullptr, cert, nullptr, extra, &para, 0, nullptr, &chain);
-  ::CertFreeCertificateContext(cert);
+  bool ok = sys().CertGetCertificateChain(nullptr, cert, nullptr, extra, &para, 0, nullptr, &chain);
+  sys().CertFreeCertificateContext(cert);
   if (!ok || !chain || chain->cChain == 0) {
-    if (chain) ::CertFreeCertificateChain(chain);
+    if (chain) sys().CertFreeCertificateChain(chain);
     return false;
   }
   const CERT_SIMPLE_CHAIN* simple = chain->rgpChain[0];
@@ -153,10 +200,10 @@ bool trustedServer(HINTERNET request, HCERTSTORE extra, const std::wstring& host
   if (errors & CERT_TRUST_IS_UNTRUSTED_ROOT) {
     // Untrusted by the system: its root must be one of the file's own.
     PCCERT_CONTEXT root = simple->rgpElement[simple->cElement - 1]->pCertContext;
-    PCCERT_CONTEXT mine = ::CertFindCertificateInStore(extra, X509_ASN_ENCODING, 0,
-                                                       CERT_FIND_EXISTING, root, nullptr);
+    PCCERT_CONTEXT mine = sys().CertFindCertificateInStore(extra, X509_ASN_ENCODING, 0,
+                                                           CERT_FIND_EXISTING, root, nullptr);
     if (mine) {
-      ::CertFreeCertificateContext(mine);
+      sys().CertFreeCertificateContext(mine);
       errors &= ~CERT_TRUST_IS_UNTRUSTED_ROOT;
     }
   }
@@ -175,9 +222,9 @@ bool trustedServer(HINTERNET request, HCERTSTORE extra, const std::wstring& host
   CERT_CHAIN_POLICY_STATUS status{};
   status.cbSize = sizeof status;
   ok = errors == 0 &&
-       ::CertVerifyCertificateChainPolicy(CERT_CHAIN_POLICY_SSL, chain, &policy, &status) &&
+       sys().CertVerifyCertificateChainPolicy(CERT_CHAIN_POLICY_SSL, chain, &policy, &status) &&
        status.dwError == 0;
-  ::CertFreeCertificateChain(chain);
+  sys().CertFreeCertificateChain(chain);
   return ok;
 }
 
@@ -191,7 +238,7 @@ bool crack(const std::wstring& url, Address& out) {
   URL_COMPONENTS parts{};
   parts.dwStructSize = sizeof parts;
   parts.dwHostNameLength = parts.dwUrlPathLength = parts.dwExtraInfoLength = static_cast<DWORD>(-1);
-  if (!::WinHttpCrackUrl(url.c_str(), static_cast<DWORD>(url.size()), 0, &parts)) return false;
+  if (!sys().WinHttpCrackUrl(url.c_str(), static_cast<DWORD>(url.size()), 0, &parts)) return false;
   out.https = parts.nScheme == INTERNET_SCHEME_HTTPS;
   out.host.assign(parts.lpszHostName, parts.dwHostNameLength);
   out.path.assign(parts.lpszUrlPath, parts.dwUrlPathLength);
@@ -206,10 +253,10 @@ bool crack(const std::wstring& url, Address& out) {
 std::wstring resolve(const std::wstring& from, const std::wstring& location) {
   DWORD n = 2048;
   std::wstring out(n, L'\0');
-  HRESULT r = ::UrlCombineW(from.c_str(), location.c_str(), out.data(), &n, 0);
+  HRESULT r = sys().UrlCombineW(from.c_str(), location.c_str(), out.data(), &n, 0);
   if (r == E_POINTER) {
     out.assign(n + 1, L'\0');
-    r = ::UrlCombineW(from.c_str(), location.c_str(), out.data(), &n, 0);
+    r = sys().UrlCombineW(from.c_str(), location.c_str(), out.data(), &n, 0);
   }
   if (FAILED(r)) return {};
   out.resize(n);
@@ -218,19 +265,19 @@ std::wstring resolve(const std::wstring& from, const std::wstring& location) {
 
 bool queryNumber(HINTERNET request, DWORD what, DWORD& value) {
   DWORD size = sizeof value;
-  return ::WinHttpQueryHeaders(request, what | WINHTTP_QUERY_FLAG_NUMBER,
-                               WINHTTP_HEADER_NAME_BY_INDEX, &value, &size,
-                               WINHTTP_NO_HEADER_INDEX);
+  return sys().WinHttpQueryHeaders(request, what | WINHTTP_QUERY_FLAG_NUMBER,
+                                   WINHTTP_HEADER_NAME_BY_INDEX, &value, &size,
+                                   WINHTTP_NO_HEADER_INDEX);
 }
 
 std::wstring queryText(HINTERNET request, DWORD what) {
   DWORD size = 0;
-  ::WinHttpQueryHeaders(request, what, WINHTTP_HEADER_NAME_BY_INDEX, WINHTTP_NO_OUTPUT_BUFFER,
-                        &size, WINHTTP_NO_HEADER_INDEX);
+  sys().WinHttpQueryHeaders(request, what, WINHTTP_HEADER_NAME_BY_INDEX, WINHTTP_NO_OUTPUT_BUFFER,
+                            &size, WINHTTP_NO_HEADER_INDEX);
   if (size == 0) return {};
   std::wstring text(size / sizeof(wchar_t) + 1, L'\0');
-  if (!::WinHttpQueryHeaders(request, what, WINHTTP_HEADER_NAME_BY_INDEX, text.data(), &size,
-                             WINHTTP_NO_HEADER_INDEX))
+  if (!sys().WinHttpQueryHeaders(request, what, WINHTTP_HEADER_NAME_BY_INDEX, text.data(), &size,
+                                 WINHTTP_NO_HEADER_INDEX))
     return {};
   text.resize(size / sizeof(wchar_t));
   return text;
@@ -246,8 +293,8 @@ struct Exchange {
   std::wstring next;  // set when the step answered with a redirect
 
   ~Exchange() {
-    if (session) ::WinHttpCloseHandle(session);
-    if (extra) ::CertCloseStore(extra, 0);
+    if (session) sys().WinHttpCloseHandle(session);
+    if (extra) sys().CertCloseStore(extra, 0);
   }
 
   void run() {
@@ -255,14 +302,14 @@ struct Exchange {
       out.error = "no certificate in " + req.extraCA;
       return;
     }
-    session = ::WinHttpOpen(L"TovrelHunt", WINHTTP_ACCESS_TYPE_DEFAULT_PROXY, WINHTTP_NO_PROXY_NAME,
-                            WINHTTP_NO_PROXY_BYPASS, 0);
+    session = sys().WinHttpOpen(L"TovrelHunt", WINHTTP_ACCESS_TYPE_DEFAULT_PROXY,
+                                WINHTTP_NO_PROXY_NAME, WINHTTP_NO_PROXY_BYPASS, 0);
     if (!session) {
       out.error = failure("cannot start a transfer");
       return;
     }
     int ms = static_cast<int>(req.timeout.count());
-    ::WinHttpSetTimeouts(session, ms, ms, ms, ms);
+    sys().WinHttpSetTimeouts(session, ms, ms, ms, ms);
     std::wstring url = win::wide(req.url);
     for (int redirects = 0; step(url) && !next.empty(); ++redirects) {
       if (redirects == req.maxRedirects) {
@@ -281,18 +328,18 @@ struct Exchange {
       out.error = "not an https:// address";
       return false;
     }
-    Handle connection(::WinHttpConnect(session, a.host.c_str(), a.port, 0));
-    HINTERNET request = connection.h
-                            ? ::WinHttpOpenRequest(connection.h, L"GET", a.path.c_str(), nullptr,
-                                                   WINHTTP_NO_REFERER, WINHTTP_DEFAULT_ACCEPT_TYPES,
-                                                   WINHTTP_FLAG_SECURE)
-                            : nullptr;
+    Handle connection(sys().WinHttpConnect(session, a.host.c_str(), a.port, 0));
+    HINTERNET request =
+        connection.h ? sys().WinHttpOpenRequest(connection.h, L"GET", a.path.c_str(), nullptr,
+                                                WINHTTP_NO_REFERER, WINHTTP_DEFAULT_ACCEPT_TYPES,
+                                                WINHTTP_FLAG_SECURE)
+                     : nullptr;
     if (!request) {
       out.error = failure("cannot connect");
       return false;
     }
     if (!call->watch(request)) {
-      ::WinHttpCloseHandle(request);
+      sys().WinHttpCloseHandle(request);
       out.error = "given up";
       return false;
     }
@@ -303,15 +350,15 @@ struct Exchange {
 
   bool exchange(HINTERNET request, const Address& a, const std::wstring& url) {
     DWORD off = WINHTTP_DISABLE_REDIRECTS;
-    ::WinHttpSetOption(request, WINHTTP_OPTION_DISABLE_FEATURE, &off, sizeof off);
+    sys().WinHttpSetOption(request, WINHTTP_OPTION_DISABLE_FEATURE, &off, sizeof off);
     if (extra) {
       DWORD flags = SECURITY_FLAG_IGNORE_UNKNOWN_CA;
-      ::WinHttpSetOption(request, WINHTTP_OPTION_SECURITY_FLAGS, &flags, sizeof flags);
+      sys().WinHttpSetOption(request, WINHTTP_OPTION_SECURITY_FLAGS, &flags, sizeof flags);
     }
     std::wstring headers;
     for (const auto& [name, value] : req.headers)
       headers += win::wide(name + ": " + value + "\r\n");
-    if (!::WinHttpSendRequest(
+    if (!sys().WinHttpSendRequest(
             request, headers.empty() ? WINHTTP_NO_ADDITIONAL_HEADERS : headers.c_str(),
             static_cast<DWORD>(headers.size()), WINHTTP_NO_REQUEST_DATA, 0, 0, 0)) {
       out.error = failure("the request failed");
@@ -322,7 +369,7 @@ struct Exchange {
       return false;
     }
     DWORD status = 0;
-    if (!::WinHttpReceiveResponse(request, nullptr) ||
+    if (!sys().WinHttpReceiveResponse(request, nullptr) ||
         !queryNumber(request, WINHTTP_QUERY_STATUS_CODE, status)) {
       out.error = failure("the request failed");
       return false;
@@ -352,7 +399,7 @@ struct Exchange {
     char buf[16384];
     for (;;) {
       DWORD got = 0;
-      if (!::WinHttpReadData(request, buf, sizeof buf, &got)) {
+      if (!sys().WinHttpReadData(request, buf, sizeof buf, &got)) {
         out.error = failure("reading the answer failed");
         return false;
       }
@@ -372,6 +419,10 @@ HttpsAnswer httpsGet(const HttpsRequest& req) {
   HttpsAnswer out;
   if (!req.url.starts_with("https://")) {
     out.error = "not an https:// address";
+    return out;
+  }
+  if (!sys().complete) {
+    out.error = "cannot start a transfer: the system's HTTPS library is missing";
     return out;
   }
   auto deadline = Clock::now() + req.timeout;
