@@ -2,8 +2,8 @@
 # what is missing first (apt-get as root), then build.
 BUILD := build
 # The sanitizer build: clang with the address and undefined-behaviour sanitizers, and the
-# fuzz targets. `make san-test` runs the unit and server tests in it and replays the seed
-# corpus of each fuzz target.
+# fuzz targets. `make san-test` (the last step of `make test`) runs the unit and server
+# tests in it and replays the seed corpus of each fuzz target.
 SAN_BUILD := build-san
 FUZZ_SECONDS ?= 60
 APT_BUILD := g++ cmake ninja-build pkg-config nlohmann-json3-dev zlib1g-dev libgtest-dev \
@@ -33,6 +33,7 @@ test: deps deps-test build
 	node --test tests/js/*.test.js
 	cd tests/pages && npm ci --no-audit --no-fund --loglevel=error
 	node --test tests/pages/*.test.js
+	$(MAKE) san-test
 
 # The Windows form: the unit tests and a smoke test of TovrelHunt.exe, under wine, in a
 # prefix of its own made on first use. Each part has a time limit, so a hung wine cannot

@@ -11,33 +11,7 @@ const { load } = require('../tests/js/load.js');
 
 const { Core } = load();
 
-function fill(text, max) {
-  return text.repeat(Math.ceil(max / text.length)).slice(0, max);
-}
-
-// Every text at its limit, Hebrew with vowel points and an emoji or two.
-function largestHunt() {
-  const stations = Array.from({ length: Core.LIMITS.stations }, (_, i) => ({
-    place: fill('מתחת לכרית בחדר ' + i + ' ', 80),
-    clue: fill('רָמֶז אָרוֹךְ מְאוֹד 🧭 ', 400),
-    task: fill('משימה: ספרו את הכיסאות בבית. ', 400),
-    answer: fill('חמש / 5 / חמישה / ', 120),
-  }));
-  const teams = Array.from({ length: Core.LIMITS.teams }, (_, i) => ({
-    name: fill('קבוצת הנמרים ' + i + ' ', 40),
-    color: Core.TEAM_COLORS[i],
-  }));
-  return Core.normalize({
-    title: fill('חיפוש המטמון הגדול של המשפחה ', 90),
-    audience: fill('לכל המשפחה, בבית ובחצר ', 90),
-    theme: 'chanukah',
-    code: 'אבגדהוזחטיכלמנסעפצקרשתךם',
-    seed: 123456789,
-    teams,
-    stations,
-    treasure: { place: fill('בארון ', 80), clue: fill('רמז למטמון ', 400), msg: fill('כל הכבוד! ', 300) },
-  });
-}
+const largestHunt = () => Core.normalize(require('./largest_hunt.js').largestHunt());
 
 // What the editor does on a keystroke for the whole hunt.
 function recompute(d) {

@@ -20,22 +20,7 @@ const { startHunt, launchBrowser } = require('../tests/pages/harness');
 const KEYS = 200;
 const STARTS = 10;
 
-function fill(text, max) {
-  return text.repeat(Math.ceil(max / text.length)).slice(0, max);
-}
-
-function largestHunt() {
-  return {
-    kind: 'hunt', title: fill('ציד המטמון הגדול ', 90), audience: fill('לנכדים ', 90), theme: 'chanukah',
-    mode: 'phone', order: 'rotate', code: 'אוצרגדולמאוד', seed: 99,
-    teams: Array.from({ length: 8 }, (_, t) => ({ name: fill('קבוצה ' + t + ' ', 40) })),
-    stations: Array.from({ length: 12 }, (_, s) => ({
-      place: fill('מתחת לכרית ' + s + ' ', 70), clue: fill('רָמֶז אָרוֹךְ 🧭 ', 380),
-      task: fill('משימה ', 300), answer: fill('חמש / 5 / ', 100),
-    })),
-    treasure: { place: fill('במחסן ', 80), clue: fill('רמז ', 400), msg: fill('מצאתם! ', 300) },
-  };
-}
+const { largestHunt } = require('./largest_hunt.js');
 
 function stats(xs) {
   const s = xs.slice().sort((a, b) => a - b);

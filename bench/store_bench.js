@@ -19,33 +19,10 @@ const port = 20000 + Math.floor(Math.random() * 10000);
 const host = '127.0.0.1:' + port;
 const agent = new http.Agent({ keepAlive: true, maxSockets: 1 });
 
-function fill(text, max) {
-  return text.repeat(Math.ceil(max / text.length)).slice(0, max);
-}
+const shared = require('./largest_hunt.js');
 
-// Every text at its limit (UTF-16 units), Hebrew with vowel points, quotes and an emoji.
-function largestHunt(i) {
-  const stations = Array.from({ length: 12 }, (_, s) => ({
-    place: fill('מתחת לכרית "בחדר" ' + s + ' ', 80),
-    clue: fill('רָמֶז אָרוֹךְ מְאוֹד 🧭 ', 400),
-    task: fill('משימה: ספרו את הכיסאות\nבבית. ', 400),
-    answer: fill('חמש / 5 / חמישה / ', 120),
-  }));
-  const teams = Array.from({ length: 8 }, (_, t) => ({
-    name: fill('קבוצת הנמרים ' + t + ' ', 40),
-    color: '#e94f4f',
-  }));
-  return {
-    v: 1, kind: 'hunt',
-    title: fill('ציד המטמון הגדול ' + i + ' ', 90),
-    audience: fill('לנכדים ולנכדות ', 90),
-    theme: 'general', mode: 'phone', order: 'rotate',
-    code: fill('אוצרגדול', 24), seed: 2147483647,
-    teams, stations,
-    treasure: { place: fill('במחסן ', 80), clue: fill('רמז אחרון ', 400), msg: fill('מצאתם! ', 300) },
-    _summary: '12 תחנות · 8 קבוצות',
-  };
-}
+// The list shows a saved work's summary as the editor writes it.
+const largestHunt = (i) => ({ ...shared.largestHunt(i), _summary: '12 תחנות · 8 קבוצות' });
 
 function request(method, urlPath, body, token) {
   return new Promise((resolve, reject) => {

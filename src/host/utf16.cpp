@@ -38,6 +38,8 @@ char32_t nextCodePoint(std::string_view s, std::size_t& i) {
   return cp;
 }
 
+}  // namespace
+
 void appendUTF8(std::string& out, char32_t cp) {
   if (cp < 0x80) {
     out += static_cast<char>(cp);
@@ -55,8 +57,6 @@ void appendUTF8(std::string& out, char32_t cp) {
     out += static_cast<char>(0x80 | (cp & 0x3F));
   }
 }
-
-}  // namespace
 
 std::u16string toUTF16(std::string_view utf8) {
   std::u16string out;

@@ -12,4 +12,8 @@ namespace hunt {
 std::u16string toUTF16(std::string_view utf8);
 std::string fromUTF16(std::u16string_view utf16);
 
+// Appends the UTF-8 form of `cp`, which must be a scalar value (at most U+10FFFF, no
+// surrogate).
+void appendUTF8(std::string& out, char32_t cp);
+
 }  // namespace hunt

@@ -65,17 +65,14 @@ std::string joinCompact(std::initializer_list<std::string_view> names) {
 // Common and Core only: the print and Word kits that join Core elsewhere are never used
 // in a game. Scripts come in this order because each uses the ones before it.
 std::string gameTemplate() {
-  std::string standIns = joinCompact({"game/frame.css"});
   std::string baseCSS = joinCompact({"shell/base.css"});
   std::string css = joinCompact({"game/game.css"});
   std::string core = joinCompact({"shell/common.js", "core/core.js"});
   std::string js = joinCompact({"game/progress.js", "game/rules.js", "game/sound.js",
                                 "game/confetti.js", "game/views.js", "game/game.js"});
-  return replaceOnce(asset("game/game.html"), {{"__STANDINS__", standIns},
-                                               {"__BASECSS__", baseCSS},
-                                               {"__GAMECSS__", css},
-                                               {"__CORE__", core},
-                                               {"__GAMEJS__", js}});
+  return replaceOnce(
+      asset("game/game.html"),
+      {{"__BASECSS__", baseCSS}, {"__GAMECSS__", css}, {"__CORE__", core}, {"__GAMEJS__", js}});
 }
 
 Templates loaded;

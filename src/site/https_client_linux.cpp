@@ -1,17 +1,59 @@
 // The HTTPS client over libcurl. libcurl's total time-out covers the whole exchange; its
 // file-size limit refuses a body by its announced length, and the write callback refuses a
 // body without one (chunked) as soon as it passes the cap.
+//
+// libcurl is opened on the first fetch rather than linked: it brings some thirty shared
+// libraries, whose loading and relocation were most of the program's start-up time, while
+// the site is asked at most once per half hour. A system without it gets a failed fetch.
 #include <curl/curl.h>
+#include <dlfcn.h>
 
 #include <fstream>
 #include <iterator>
 #include <memory>
-#include <mutex>
 
 #include "site/https_client.h"
 
 namespace hunt {
 namespace {
+
+// The functions of libcurl that the client calls, found in the library opened at run time.
+struct Curl {
+  decltype(&curl_global_init) globalInit;
+  decltype(&curl_easy_init) init;
+  decltype(&curl_easy_cleanup) cleanup;
+  decltype(&curl_easy_setopt) setopt;
+  decltype(&curl_easy_getinfo) getinfo;
+  decltype(&curl_easy_perform) perform;
+  decltype(&curl_easy_strerror) strerror;
+  decltype(&curl_slist_append) slistAppend;
+  decltype(&curl_slist_free_all) slistFreeAll;
+};
+
+template <class F>
+bool find(void* lib, const char* name, F& f) {
+  f = reinterpret_cast<F>(::dlsym(lib, name));
+  return f != nullptr;
+}
+
+// Opens libcurl once, on first use, from any thread; null when it cannot be had.
+const Curl* curl() {
+  static const Curl* const opened = []() -> const Curl* {
+    void* lib = ::dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
+    static Curl c;
+    if (!lib || !find(lib, "curl_global_init", c.globalInit) ||
+        !find(lib, "curl_easy_init", c.init) || !find(lib, "curl_easy_cleanup", c.cleanup) ||
+        !find(lib, "curl_easy_setopt", c.setopt) || !find(lib, "curl_easy_getinfo", c.getinfo) ||
+        !find(lib, "curl_easy_perform", c.perform) ||
+        !find(lib, "curl_easy_strerror", c.strerror) ||
+        !find(lib, "curl_slist_append", c.slistAppend) ||
+        !find(lib, "curl_slist_free_all", c.slistFreeAll))
+      return nullptr;
+    if (c.globalInit(CURL_GLOBAL_DEFAULT) != CURLE_OK) return nullptr;
+    return &c;
+  }();
+  return opened;
+}
 
 struct Sink {
   std::string* body;
@@ -37,10 +79,10 @@ std::string readText(const char* path) {
 
 // The system's certificates followed by the extra file's, as one PEM text: libcurl takes
 // either a file or a memory bundle, not both, and the extra ones must not replace the rest.
-std::string caBundle(CURL* h, const std::string& extra) {
+std::string caBundle(const Curl& lib, CURL* h, const std::string& extra) {
   std::string pem;
   char* system = nullptr;
-  if (curl_easy_getinfo(h, CURLINFO_CAINFO, &system) == CURLE_OK && system) pem = readText(system);
+  if (lib.getinfo(h, CURLINFO_CAINFO, &system) == CURLE_OK && system) pem = readText(system);
   pem += "\n" + readText(extra.c_str());
   return pem;
 }
@@ -48,24 +90,34 @@ std::string caBundle(CURL* h, const std::string& extra) {
 using Easy = std::unique_ptr<CURL, decltype(&curl_easy_cleanup)>;
 using Headers = std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)>;
 
+// Limits every transfer and every redirect to HTTPS. A library too old for these options
+// refuses them, and then nothing is fetched rather than fetched unlimited.
+bool httpsOnly(const Curl& lib, CURL* c) {
+  return lib.setopt(c, CURLOPT_PROTOCOLS_STR, "https") == CURLE_OK &&
+         lib.setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "https") == CURLE_OK;
+}
+
 }  // namespace
 
 HttpsAnswer httpsGet(const HttpsRequest& req) {
-  static std::once_flag init;
-  std::call_once(init, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
   HttpsAnswer out;
   if (!req.url.starts_with("https://")) {
     out.error = "not an https:// address";
     return out;
   }
-  Easy h(curl_easy_init(), curl_easy_cleanup);
-  if (!h) {
+  const Curl* lib = curl();
+  if (!lib) {
+    out.error = "libcurl cannot be opened";
+    return out;
+  }
+  Easy h(lib->init(), lib->cleanup);
+  if (!h || !httpsOnly(*lib, h.get())) {
     out.error = "cannot start a transfer";
     return out;
   }
-  Headers headers(nullptr, curl_slist_free_all);
+  Headers headers(nullptr, lib->slistFreeAll);
   for (const auto& [name, value] : req.headers) {
-    curl_slist* more = curl_slist_append(headers.get(), (name + ": " + value).c_str());
+    curl_slist* more = lib->slistAppend(headers.get(), (name + ": " + value).c_str());
     if (more) {
       headers.release();
       headers.reset(more);
@@ -75,32 +127,30 @@ HttpsAnswer httpsGet(const HttpsRequest& req) {
   char errorText[CURL_ERROR_SIZE] = "";
   std::string bundle;
   CURL* c = h.get();
-  curl_easy_setopt(c, CURLOPT_URL, req.url.c_str());
-  curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "https");
-  curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "https");
-  curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
-  curl_easy_setopt(c, CURLOPT_MAXREDIRS, static_cast<long>(req.maxRedirects));
-  curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, static_cast<long>(req.timeout.count()));
+  lib->setopt(c, CURLOPT_URL, req.url.c_str());
+  lib->setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
+  lib->setopt(c, CURLOPT_MAXREDIRS, static_cast<long>(req.maxRedirects));
+  lib->setopt(c, CURLOPT_TIMEOUT_MS, static_cast<long>(req.timeout.count()));
   // Signals cannot interrupt a thread that is not the main one; time-outs still hold.
-  curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(c, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(req.maxBody));
-  curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, onData);
-  curl_easy_setopt(c, CURLOPT_WRITEDATA, &sink);
-  curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers.get());
-  curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errorText);
+  lib->setopt(c, CURLOPT_NOSIGNAL, 1L);
+  lib->setopt(c, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(req.maxBody));
+  lib->setopt(c, CURLOPT_WRITEFUNCTION, onData);
+  lib->setopt(c, CURLOPT_WRITEDATA, &sink);
+  lib->setopt(c, CURLOPT_HTTPHEADER, headers.get());
+  lib->setopt(c, CURLOPT_ERRORBUFFER, errorText);
   if (!req.extraCA.empty()) {
-    bundle = caBundle(c, req.extraCA);
+    bundle = caBundle(*lib, c, req.extraCA);
     curl_blob blob{bundle.data(), bundle.size(), CURL_BLOB_NOCOPY};
-    curl_easy_setopt(c, CURLOPT_CAINFO_BLOB, &blob);
+    lib->setopt(c, CURLOPT_CAINFO_BLOB, &blob);
   }
-  CURLcode rc = curl_easy_perform(c);
+  CURLcode rc = lib->perform(c);
   if (sink.over || rc == CURLE_FILESIZE_EXCEEDED) {
     out.error = "the answer is longer than allowed";
   } else if (rc != CURLE_OK) {
-    out.error = *errorText ? errorText : curl_easy_strerror(rc);
+    out.error = *errorText ? errorText : lib->strerror(rc);
   } else {
     long status = 0;
-    curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);
+    lib->getinfo(c, CURLINFO_RESPONSE_CODE, &status);
     out.status = static_cast<int>(status);
   }
   if (out.error) out.body.clear();

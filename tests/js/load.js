@@ -31,4 +31,12 @@ function plain(v) {
   return v === undefined ? undefined : JSON.parse(JSON.stringify(v));
 }
 
-module.exports = { load, source, plain };
+// The editor's own sample hunt (web/editor/sample.js run in a loaded page), with its seed
+// fixed so that the station codes are the same on every run.
+function editorSample(seed) {
+  const { context } = load();
+  vm.runInContext(fs.readFileSync(path.join(ROOT, 'web/editor/sample.js'), 'utf8'), context);
+  return { ...plain(vm.runInContext('SAMPLE()', context)), seed };
+}
+
+module.exports = { load, source, plain, editorSample };

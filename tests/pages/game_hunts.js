@@ -2,26 +2,13 @@
 // sends them, and small helpers to reach a game window through the real executable.
 'use strict';
 const path = require('node:path');
-const { load } = require(path.join(__dirname, '..', 'js', 'load.js'));
+const { load, editorSample } = require(path.join(__dirname, '..', 'js', 'load.js'));
 
 const { Core } = load();
 
 // The editor's sample hunt (three teams, six stations, a secret code).
 function sample(seed = 424242) {
-  return {
-    v: 1, kind: 'hunt', title: 'dod ev ivadid של חנוכה', audience: 'לכל המשפחה, בבית', theme: 'chanukah',
-    mode: 'phone', order: 'rotate', code: 'סביבון', seed,
-    teams: [{ name: 'המכבים', color: '#e94f4f' }, { name: 'החשמונאים', color: '#2f7fe8' }, { name: 'פך השמן', color: '#f2a93b' }],
-    stations: [
-      { place: 'המקרר', clue: 'קר לי בפנים, ואני שומר על האוכל טרי. חפשו אותי במטבח!', task: 'כמה נרות מדליקים בכל ימי חנוכה, בלי השמשים?', answer: '36 / שלושים ושש' },
-      { place: 'ארון הספרים', clue: 'יש בי הרבה דפים, אבל אין לי אף מסך. איפה הספרים גרים?', task: 'מה כתוב על הסביבון בארץ ישראל?', answer: 'נס גדול היה פה / נגהפ / נ ג ה פ' },
-      { place: 'מתחת לשולחן בסלון', clue: 'יש לי ארבע רגליים, אבל אני אף פעם לא הולך. חפשו מתחתיי!', task: 'איך קוראים לנר שמדליקים בו את שאר הנרות?', answer: 'שמש / השמש' },
-      { place: 'ליד החנוכייה', clue: 'בכל ערב בחג מדליקים אותי, ליד החלון או ליד הפתח.', task: 'כמה בנים היו למתתיהו הכהן?', answer: '5 / חמישה / חמש' },
-      { place: 'ארון הנעליים', clue: 'כל מי שנכנס הביתה משאיר אצלי זוג.', task: 'באיזו עיר התחיל המרד?', answer: 'מודיעין' },
-      { place: 'סל הכביסה', clue: 'בגדים מלוכלכים מחכים אצלי לתורם.', task: 'לזכר איזו אישה אוכלים מאכלי חלב בחנוכה?', answer: 'יהודית' },
-    ],
-    treasure: { place: 'מגירת המטבח העליונה', clue: 'המטמון מחכה במקום שבו שומרים את הכפות והמזלגות!', msg: 'מצאתם את המטמון! חנוכה שמח!' },
-  };
+  return editorSample(seed);
 }
 
 // A small hunt that has every kind of station: one with a task and an answer, one with a

@@ -25,7 +25,8 @@ function get(port, urlPath) {
 }
 
 // Starts the program; resolves with { port, token, dir, stop }. With opts.dir it starts again
-// on the folders of an earlier run (stopped with stop({ keep: true })), as after a restart.
+// on the folders of an earlier run (stopped with stop({ keep: true })), as after a restart;
+// opts.env adds to the program's environment (the maker's site, for example).
 async function startHunt(opts = {}) {
   const dir = opts.dir || fs.mkdtempSync(path.join(os.tmpdir(), 'hunt-page-'));
   // The browser is a recorder: each window the program opens is written down as its --app address.
@@ -36,6 +37,7 @@ async function startHunt(opts = {}) {
     env: {
       PATH: '/usr/bin:/bin', HOME: dir, XDG_CONFIG_HOME: `${dir}/config`, XDG_DATA_HOME: `${dir}/data`,
       XDG_DOCUMENTS_DIR: `${dir}/docs`, HUNT_BROWSER: `${dir}/browser.sh`, HUNT_OPENER: '/bin/true', HUNT_PORT: String(port),
+      ...opts.env,
     },
     stdio: 'ignore',
   });

@@ -1,0 +1,33 @@
+/* The largest hunt the editor allows, shared by the benchmarks: 12 stations, 8 teams, a
+ * 24-letter secret code, and every text at its limit (UTF-16 units) in Hebrew with vowel
+ * points, quotes, a line break and an emoji. `i` varies the title, so many saved copies
+ * stay apart.
+ */
+'use strict';
+
+function fill(text, max) {
+  return text.repeat(Math.ceil(max / text.length)).slice(0, max);
+}
+
+const COLORS = ['#e94f4f', '#3b82f6', '#22a06b', '#f5a524', '#8b5cf6', '#ec4899', '#0ea5e9', '#84cc16'];
+
+function largestHunt(i = 0) {
+  const stations = Array.from({ length: 12 }, (_, s) => ({
+    place: fill('מתחת לכרית "בחדר" ' + s + ' ', 80),
+    clue: fill('רָמֶז אָרוֹךְ מְאוֹד 🧭 ', 400),
+    task: fill('משימה: ספרו את הכיסאות\nבבית. ', 400),
+    answer: fill('חמש / 5 / חמישה / ', 120),
+  }));
+  const teams = COLORS.map((color, t) => ({ name: fill('קבוצת הנמרים ' + t + ' ', 40), color }));
+  return {
+    v: 1, kind: 'hunt',
+    title: fill('חיפוש המטמון הגדול של המשפחה ' + i + ' ', 90),
+    audience: fill('לכל המשפחה, בבית ובחצר ', 90),
+    theme: 'chanukah', mode: 'phone', order: 'rotate',
+    code: 'אבגדהוזחטיכלמנסעפצקרשתךם', seed: 2147483647,
+    teams, stations,
+    treasure: { place: fill('בארון ', 80), clue: fill('רמז למטמון ', 400), msg: fill('כל הכבוד! ', 300) },
+  };
+}
+
+module.exports = { largestHunt };
