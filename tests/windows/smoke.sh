@@ -3,7 +3,8 @@
 # page on 127.0.0.1; a second copy defers to the first and ends; settings and output land in
 # the prefix's AppData and Documents; a hunt with a Hebrew title saves, lists, loads, and
 # exports an item file and a phone file whose Hebrew names read back exactly; bad input is
-# refused with the Linux form's texts and no name leaves the output folder; a PDF without
+# refused with the Linux form's texts and no name leaves the output folder; news from a
+# stand-in for the maker's site come through HUNT_SITE and HUNT_SITE_CA; a PDF without
 # Edge answers with the message that names Edge; the message box shows Hebrew right to left
 # (a screenshot under Xvfb, left in the build folder, to be looked at).
 #
@@ -17,8 +18,10 @@ WORK=$(mktemp -d)
 OUT="$WIN_BUILD/smoke"
 rm -rf "$OUT" && mkdir -p "$OUT"
 PID=""
+SITE_PID=""
 cleanup() {
   [ -n "$PID" ] && kill "$PID" 2>/dev/null || true
+  [ -n "$SITE_PID" ] && kill "$SITE_PID" 2>/dev/null || true
   wineserver -k 2>/dev/null || true
   [ -n "${XVFB:-}" ] && kill "$XVFB" 2>/dev/null || true
   rm -rf "$WORK"
@@ -49,6 +52,11 @@ for _ in range(100):
     finally: s.close()')
 BASE="http://127.0.0.1:$PORT"
 mkdir -p "$WORK/rec"
+# The maker's site is a stand-in on this machine, named by the same variables as on Linux.
+mkdir -p "$WORK/site"
+start_fake_site "$WORK/site"
+export HUNT_SITE="https://127.0.0.1:$(cat "$WORK/site/port")"
+export HUNT_SITE_CA="$(winepath -w "$WORK/site/cert.pem")"
 # No Edge: a browser path that does not exist, so the program must do without one.
 export HUNT_BROWSER='C:\Program Files\No Such Edge\msedge.exe'
 export HUNT_PORT="$PORT" HUNT_RUNNER_ROLE=record
@@ -118,6 +126,17 @@ done
 [ -z "$(find "$WINEPREFIX/drive_c" -name 'גנב*' ! -path "$DOCS/*")" ] ||
   fail "a name left the output folder: $(find "$WINEPREFIX/drive_c" -name 'גנב*')"
 [ "$(ls -A "$DOCS" | grep -c 'גנב')" -eq 3 ] || fail "the three odd names did not land in Documents"
+
+# The site channel through WinHTTP: the version record and an announcement, fetched
+# without a cache, come back as plain data.
+printf '%s' '{"/apps/treasure-hunt/version.json": {"body": "{\"version\":\"9.1.0\",\"url\":\"https://dl.example/get\"}"},
+  "/apps/treasure-hunt/ads.json": {"body": "{\"ads\":[{\"id\":\"a1\",\"title\":\"שלום <b>\"}]}"}}' \
+  >"$WORK/site/routes.json"
+NEWS=$(api news '{}') || fail "news refused"
+[ "$NEWS" = '{"latest":"9.1.0","url":"https://dl.example/get","newer":true,"ads":[{"id":"a1","title":"שלום \u003cb\u003e","text":""}]}' ] ||
+  fail "the site's news did not come through: $NEWS"
+grep -q "^/apps/treasure-hunt/version.json	no-cache\$" "$WORK/site/log" ||
+  fail "the version record was not asked for without a cache"
 
 # 5. A PDF without Edge: the route answers with the message that names Edge and the way
 # through printing, and leaves no file behind.

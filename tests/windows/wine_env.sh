@@ -37,3 +37,20 @@ REGEDIT4
 REG
   DISPLAY= wine regedit /S "$(winepath -w "$WINEPREFIX/hebrew-fonts.reg")" >/dev/null 2>&1
 }
+
+# Starts the stand-in for the maker's site (tests/server/site_fake.py) serving from the
+# folder $1 and waits until it listens; its process id is left in SITE_PID. Its certificate
+# names 127.0.0.1 as a DNS name besides an IP address: wine's check of the name reads DNS
+# names only (Windows reads both).
+start_fake_site() {
+  openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -days 2 \
+    -subj /CN=127.0.0.1 -addext 'subjectAltName=DNS:127.0.0.1,IP:127.0.0.1' \
+    -keyout "$1/key.pem" -out "$1/cert.pem" >/dev/null 2>&1
+  /usr/bin/python3 tests/server/site_fake.py "$1" &
+  SITE_PID=$!
+  i=0
+  until [ -s "$1/port" ]; do
+    i=$((i + 1)); [ $i -lt 300 ] || { echo "the stand-in site did not start" >&2; return 1; }
+    sleep 0.1
+  done
+}
