@@ -8,6 +8,9 @@ export WINEPREFIX="$(cd "$WIN_BUILD" && pwd)/wine"
 export WINEARCH=win64
 export WINEDEBUG=${WINEDEBUG:--all}
 export WINEDLLOVERRIDES="mscoree,mshtml="
+# Wine names files on the Linux side in the locale's character set: without a UTF-8 locale
+# (as in a bare CI environment) a Hebrew name cannot be made at all.
+export LC_ALL=C.UTF-8
 if [ ! -f "$WINEPREFIX/system.reg" ]; then
   echo "Making the wine prefix $WINEPREFIX (once)"
   rm -rf "$WINEPREFIX"
