@@ -14,14 +14,15 @@ APT_TEST := chromium xvfb xauth fonts-dejavu-core culmus python3 openssl \
             fonts-noto-color-emoji clang libclang-rt-14-dev
 
 # The Windows form: cross-built with mingw-w64 (the -posix flavour has std::thread), tested
-# under wine. googletest ships the GoogleTest sources that the cross-build compiles.
+# under wine. googletest ships the GoogleTest sources that the cross-build compiles; the
+# header-only libraries come from the same Debian packages as the Linux build's.
 WIN_BUILD := $(BUILD)/windows
 APT_WINDOWS := g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 libz-mingw-w64-dev icoutils \
-	nlohmann-json3-dev googletest cmake ninja-build
-APT_WINE := wine wine64 xvfb fonts-dejavu-core
+	nlohmann-json3-dev libboost1.81-dev googletest cmake ninja-build
+APT_WINE := wine wine64 xvfb fonts-dejavu-core python3 openssl curl
 
 .PHONY: run test build san san-test fuzz deps deps-test bench clean format windows deps-windows \
-        deps-wine test-windows
+        deps-wine test-windows bench-windows
 
 run: deps build
 	@tools/ensure_browser.sh
@@ -34,12 +35,13 @@ test: deps deps-test build
 	node --test tests/pages/*.test.js
 	$(MAKE) san-test
 
-# The Windows form: the unit tests and a smoke test of TovrelHunt.exe, under wine. Not yet
-# part of `make test`: see README.md.
+# The Windows form: the unit tests and a smoke test of TovrelHunt.exe, under wine, in a
+# prefix of its own made on first use. Each part has a time limit, so a hung wine cannot
+# hold the run; the scripts end their wineserver when they finish.
 test-windows: windows deps-wine
 	cmake --build $(WIN_BUILD) --target unit_tests
-	tests/windows/unit.sh
-	tests/windows/smoke.sh
+	timeout 900 tests/windows/unit.sh
+	timeout 600 tests/windows/smoke.sh
 
 windows: deps-windows
 	cmake -S . -B $(WIN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release \
@@ -51,6 +53,10 @@ deps-windows:
 
 deps-wine:
 	@tools/install_packages.sh $(APT_WINE)
+
+# Start to first answer of TovrelHunt.exe under wine beside the Linux build's, in one run.
+bench-windows: build windows deps-wine
+	bench/startup_wine.sh
 
 build:
 	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release

@@ -34,7 +34,8 @@ void openFile(const std::string& path);
 void selectInFolder(const std::string& path);
 
 // The file: address of an absolute path, every byte but letters, digits and -._~/ written
-// as %XX, so a name with #, %, ? or a quote still names its own file.
+// as %XX, so a name with #, %, ? or a quote still names its own file. Linux only: its file
+// manager is asked for addresses, while Explorer takes the path itself.
 std::string fileURL(const std::string& path);
 
 // A modal box with the text and the program's title; returns when it is closed.

@@ -28,24 +28,18 @@ using MessageBoxWFn = int(WINAPI*)(HWND, LPCWSTR, LPCWSTR, UINT);
 using SHGetKnownFolderPathFn = HRESULT(WINAPI*)(REFKNOWNFOLDERID, DWORD, HANDLE, PWSTR*);
 using CoTaskMemFreeFn = void(WINAPI*)(LPVOID);
 
-// A function of a system library, or nullptr; looked up once per name.
-template <typename Fn>
-Fn systemFunction(const wchar_t* library, const char* name) {
-  HMODULE m = ::LoadLibraryExW(library, nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
-  return m ? reinterpret_cast<Fn>(reinterpret_cast<void*>(::GetProcAddress(m, name))) : nullptr;
-}
-
 MessageBoxWFn messageBoxW() {
-  static const MessageBoxWFn fn = systemFunction<MessageBoxWFn>(L"user32.dll", "MessageBoxW");
+  static const MessageBoxWFn fn = win::systemFunction<MessageBoxWFn>(L"user32.dll", "MessageBoxW");
   return fn;
 }
 SHGetKnownFolderPathFn knownFolderPath() {
   static const SHGetKnownFolderPathFn fn =
-      systemFunction<SHGetKnownFolderPathFn>(L"shell32.dll", "SHGetKnownFolderPath");
+      win::systemFunction<SHGetKnownFolderPathFn>(L"shell32.dll", "SHGetKnownFolderPath");
   return fn;
 }
 CoTaskMemFreeFn coTaskMemFree() {
-  static const CoTaskMemFreeFn fn = systemFunction<CoTaskMemFreeFn>(L"ole32.dll", "CoTaskMemFree");
+  static const CoTaskMemFreeFn fn =
+      win::systemFunction<CoTaskMemFreeFn>(L"ole32.dll", "CoTaskMemFree");
   return fn;
 }
 
@@ -120,6 +114,10 @@ std::string edgePath() {
     std::string path = joinPath(base, "Microsoft\\Edge\\Application\\msedge.exe");
     if (exists(path)) return path;
   }
+  return {};
+}
+
+std::vector<std::string> browserPlatformArgs() {
   return {};
 }
 

@@ -37,6 +37,13 @@ SOCKET newSocket() {
   return ::WSASocketW(AF_INET, SOCK_STREAM, IPPROTO_TCP, nullptr, 0, WSA_FLAG_NO_HANDLE_INHERIT);
 }
 
+// Switches a socket between blocking and not; the server's sockets block, except inside
+// sendSome.
+void setBlocking(SOCKET s, bool blocking) {
+  u_long nonBlocking = blocking ? 0 : 1;
+  ::ioctlsocket(s, FIONBIO, &nonBlocking);
+}
+
 // Waits until the socket is readable (or, for write, connected or failed), or the deadline.
 bool waitFor(SOCKET s, bool write, Deadline deadline) {
   fd_set set, errors;
@@ -102,8 +109,7 @@ Socket acceptConnection(Socket listener) {
 Socket connectLoopback(int port, Deadline deadline) {
   SOCKET s = newSocket();
   if (s == INVALID_SOCKET) return kNoSocket;
-  u_long nonBlocking = 1;
-  ::ioctlsocket(s, FIONBIO, &nonBlocking);
+  setBlocking(s, false);
   sockaddr_in a = loopback(port);
   if (::connect(s, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
     int err = 0;
@@ -115,8 +121,7 @@ Socket connectLoopback(int port, Deadline deadline) {
       return kNoSocket;
     }
   }
-  nonBlocking = 0;
-  ::ioctlsocket(s, FIONBIO, &nonBlocking);
+  setBlocking(s, true);
   setNoDelay(static_cast<Socket>(s));
   return static_cast<Socket>(s);
 }
@@ -133,12 +138,30 @@ long receiveSome(Socket s, char* buf, std::size_t n, Deadline deadline) {
   return r == SOCKET_ERROR ? -1 : r;
 }
 
-bool sendAll(Socket s, std::string_view bytes) {
+long sendSome(Socket s, std::string_view bytes, Deadline deadline) {
+  // Not waiting inside send: a blocking send on Windows returns only once every byte is
+  // taken, so a peer that never reads would hold the caller past any limit.
+  SOCKET raw = static_cast<SOCKET>(s);
+  int chunk = bytes.size() > (1u << 30) ? (1 << 30) : static_cast<int>(bytes.size());
+  setBlocking(raw, false);
+  long sent = -1;
+  for (;;) {
+    int r = ::send(raw, bytes.data(), chunk, 0);
+    if (r != SOCKET_ERROR) {
+      sent = r;
+      break;
+    }
+    if (::WSAGetLastError() != WSAEWOULDBLOCK || !waitFor(raw, true, deadline)) break;
+  }
+  setBlocking(raw, true);
+  return sent;
+}
+
+bool sendAll(Socket s, std::string_view bytes, Deadline deadline) {
   while (!bytes.empty()) {
-    int chunk = bytes.size() > (1u << 30) ? (1 << 30) : static_cast<int>(bytes.size());
-    int r = ::send(raw(s), bytes.data(), chunk, 0);
-    if (r == SOCKET_ERROR) return false;
-    bytes.remove_prefix(static_cast<std::size_t>(r));
+    long n = sendSome(s, bytes, deadline);
+    if (n < 0) return false;
+    bytes.remove_prefix(static_cast<std::size_t>(n));
   }
   return true;
 }

@@ -49,6 +49,16 @@ inline std::string errorText(DWORD code) {
   return text;
 }
 
+// A function of a system library, or nullptr. The library is loaded from the system folder
+// only: a file of its name beside the program (in a downloads folder, say) is never
+// loaded in its place, as it would be for a library in the program's import table that is
+// not one of the system's known libraries.
+template <typename Fn>
+Fn systemFunction(const wchar_t* library, const char* name) {
+  HMODULE m = ::LoadLibraryExW(library, nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+  return m ? reinterpret_cast<Fn>(reinterpret_cast<void*>(::GetProcAddress(m, name))) : nullptr;
+}
+
 // The system's temporary folder, without a final separator.
 inline std::string tempDir() {
   wchar_t buf[MAX_PATH + 2];

@@ -1,48 +1,27 @@
 // File helpers: names from titles, numbered free paths, whole-file replacement under
 // concurrent writers, exclusive creation of files for the person, and RFC 3339 times.
+// What only POSIX has (modes, links, pipes, time zones by TZ) is in files_posix_test.cpp.
 #include "store/files.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
+#include <chrono>
 #include <thread>
 #include <vector>
 
+#include "support.h"
+
 namespace hunt {
 namespace {
-namespace fs = std::filesystem;
-
-struct TempFolder {
-  TempFolder() {
-    std::string tmpl = (fs::temp_directory_path() / "hunt-files-XXXXXX").string();
-    path = ::mkdtemp(tmpl.data());
-  }
-  ~TempFolder() { fs::remove_all(path); }
-  std::string path;
-};
-
-void touch(const std::string& path, const std::string& text = "x") {
-  std::ofstream(path) << text;
-}
-
-std::string slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-int modeOf(const std::string& path) {
-  struct stat st;
-  return ::stat(path.c_str(), &st) == 0 ? static_cast<int>(st.st_mode & 07777) : -1;
-}
+using test::slurp;
+using test::TempFolder;
+using test::touch;
 
 std::vector<std::string> namesIn(const std::string& dir) {
   std::vector<std::string> out;
-  for (const auto& e : fs::directory_iterator(dir)) out.push_back(e.path().filename().string());
+  for (const FolderEntry& e : listFolder(dir)) out.push_back(e.name);
   std::sort(out.begin(), out.end());
   return out;
 }
@@ -89,17 +68,52 @@ TEST(SafeName, TitlesBecomeNamesThatStayInTheirFolder) {
   }
 }
 
+// Names Windows keeps for devices would open the device instead of a file there: the write
+// would "succeed" and keep nothing. They are changed on every system.
+TEST(SafeName, NamesOfWindowsDevicesAreNeverUsedAsTheyAre) {
+  const std::string fb = "dod ev ivadid";
+  struct Case {
+    std::string title, expected;
+  } cases[] = {
+      {"CON", "CON_"},
+      {"con", "con_"},
+      {"Nul", "Nul_"},
+      {"prn", "prn_"},
+      {"aUx", "aUx_"},
+      {"COM1", "COM1_"},
+      {"lpt9", "lpt9_"},
+      {"COM\xC2\xB9", "COM\xC2\xB9_"},  // superscript one
+      {"con.2024", "con_.2024"},
+      {"NUL.tar.gz", "NUL_.tar.gz"},
+      {"con .x", "con_ .x"},
+      {"  aux...  ", "aux_"},
+      {"CON:", "CON_"},  // the colon becomes a space, which is trimmed
+      // Not devices: other digits, longer or shorter stems, the name further in.
+      {"COM0", "COM0"},
+      {"COM10", "COM10"},
+      {"LPT", "LPT"},
+      {"CONSOLE", "CONSOLE"},
+      {"con2", "con2"},
+      {"my con", "my con"},
+      {"x.con", "x.con"},
+      {"קון", "קון"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.title);
+    EXPECT_EQ(safeName(c.title, fb), c.expected);
+  }
+}
+
 TEST(FreePath, NumbersFromTwoAndOnlyAbsentCountsAsFree) {
   TempFolder d;
-  EXPECT_EQ(freePath(d.path, "X", ".hunt"), d.path + "/X.hunt");
-  touch(d.path + "/X (2).hunt");
-  EXPECT_EQ(freePath(d.path, "X", ".hunt"), d.path + "/X.hunt");
-  touch(d.path + "/X.hunt");
-  EXPECT_EQ(freePath(d.path, "X", ".hunt"), d.path + "/X (3).hunt");
-  // A dangling link is taken: writing there would follow it out of the folder.
-  fs::create_symlink("/nonexistent/target", d.path + "/L.pdf");
-  EXPECT_EQ(freePath(d.path, "L", ".pdf"), d.path + "/L (2).pdf");
-  EXPECT_EQ(freePath(d.path, "X - משחק לטלפון", ".html"), d.path + "/X - משחק לטלפון.html");
+  EXPECT_EQ(freePath(d.path, "X", ".hunt"), d / "X.hunt");
+  touch(d / "X (2).hunt");
+  EXPECT_EQ(freePath(d.path, "X", ".hunt"), d / "X.hunt");
+  touch(d / "X.hunt");
+  EXPECT_EQ(freePath(d.path, "X", ".hunt"), d / "X (3).hunt");
+  EXPECT_EQ(freePath(d.path, "X - משחק לטלפון", ".html"), d / "X - משחק לטלפון.html");
+  touch(d / "ציד 🧭.hunt");
+  EXPECT_EQ(freePath(d.path, "ציד 🧭", ".hunt"), d / "ציד 🧭 (2).hunt");
 }
 
 TEST(FreePath, GivesUpWhenNoCandidateCanBeChecked) {
@@ -110,36 +124,32 @@ TEST(FreePath, GivesUpWhenNoCandidateCanBeChecked) {
   EXPECT_FALSE(freePath(d.path, longBase, ".hunt").has_value());
 }
 
-TEST(WriteFileSafe, CreatesFoldersAndReplacesWholeWithFixedModes) {
+TEST(WriteFileSafe, CreatesFoldersAndReplacesWhole) {
   TempFolder d;
-  mode_t old = ::umask(077);  // modes must not depend on the umask
-  std::string path = d.path + "/a/b/prefs.json";
+  std::string path = joinPath(joinPath(d / "a", "שמורים"), "prefs.json");
   ASSERT_EQ(writeFileSafe(path, "first"), std::nullopt);
   ASSERT_EQ(writeFileSafe(path, "second, longer"), std::nullopt);
-  ::umask(old);
   EXPECT_EQ(slurp(path), "second, longer");
-  EXPECT_EQ(modeOf(path), 0644);
-  EXPECT_EQ(modeOf(d.path + "/a"), 0755);
-  EXPECT_EQ(modeOf(d.path + "/a/b"), 0755);
-  EXPECT_EQ(namesIn(d.path + "/a/b"), std::vector<std::string>{"prefs.json"});
+  EXPECT_EQ(namesIn(joinPath(d / "a", "שמורים")), std::vector<std::string>{"prefs.json"});
 }
 
 TEST(WriteFileSafe, AFailedRenameKeepsTheOldFileAndLeavesNoTemporaryFile) {
   TempFolder d;
   // The target is a folder that is not empty, so the rename over it fails.
-  fs::create_directories(d.path + "/draft.json/inner");
-  std::optional<std::string> err = writeFileSafe(d.path + "/draft.json", "{}");
+  ASSERT_EQ(makeDirs(joinPath(d / "draft.json", "inner")), std::nullopt);
+  std::optional<std::string> err = writeFileSafe(d / "draft.json", "{}");
   ASSERT_TRUE(err.has_value());
   EXPECT_NE(err->find("draft.json"), std::string::npos);
   EXPECT_EQ(namesIn(d.path), std::vector<std::string>{"draft.json"});
   // A path under a file cannot get its folder.
-  touch(d.path + "/plain");
-  EXPECT_TRUE(writeFileSafe(d.path + "/plain/x.json", "{}").has_value());
+  touch(d / "plain");
+  EXPECT_TRUE(writeFileSafe(joinPath(d / "plain", "x.json"), "{}").has_value());
 }
 
 TEST(WriteFileSafe, ConcurrentWritersOfOnePathNeverShowAPartialFile) {
   TempFolder d;
-  std::string path = d.path + "/saved/0123456789abcdef0123.json";
+  std::string saved = d / "saved";
+  std::string path = joinPath(saved, "0123456789abcdef0123.json");
   // Each writer's content is one letter repeated, so any mix or cut is visible.
   const std::size_t size = 1 << 20;
   ASSERT_EQ(writeFileSafe(path, std::string(size, 'a')), std::nullopt);
@@ -149,6 +159,9 @@ TEST(WriteFileSafe, ConcurrentWritersOfOnePathNeverShowAPartialFile) {
     while (!stop) {
       std::string s = slurp(path);
       if (s.size() != size || s.find_first_not_of(s[0]) != std::string::npos) ++bad;
+      // Wine cannot replace a file that is open, so there the reader leaves gaps for the
+      // writers' retries; Windows 10 and POSIX replace it under the reader's feet.
+      if (test::underWine()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
   });
   std::vector<std::thread> writers;
@@ -163,34 +176,29 @@ TEST(WriteFileSafe, ConcurrentWritersOfOnePathNeverShowAPartialFile) {
   reader.join();
   EXPECT_EQ(bad, 0);
   EXPECT_EQ(failed, 0);
-  EXPECT_EQ(namesIn(d.path + "/saved").size(), 1u);  // no temporary file left behind
+  EXPECT_EQ(namesIn(saved).size(), 1u);  // no temporary file left behind
 }
 
-TEST(CreateFile, NeverReplacesOrFollowsAndHasMode0644) {
+TEST(CreateFile, NeverReplacesAnything) {
   TempFolder d;
-  mode_t old = ::umask(077);
-  EXPECT_EQ(createFile(d.path + "/new.hunt", "{\"kind\":\"hunt\"}"), CreateStatus::ok);
-  ::umask(old);
-  EXPECT_EQ(slurp(d.path + "/new.hunt"), "{\"kind\":\"hunt\"}");
-  EXPECT_EQ(modeOf(d.path + "/new.hunt"), 0644);
-  EXPECT_EQ(createFile(d.path + "/new.hunt", "other"), CreateStatus::exists);
-  EXPECT_EQ(slurp(d.path + "/new.hunt"), "{\"kind\":\"hunt\"}");
-  fs::create_symlink(d.path + "/outside", d.path + "/link.hunt");
-  EXPECT_EQ(createFile(d.path + "/link.hunt", "x"), CreateStatus::exists);
-  EXPECT_FALSE(fs::exists(d.path + "/outside"));
-  EXPECT_EQ(createFile(d.path + "/missing/x.hunt", "x"), CreateStatus::failed);
+  std::string path = d / "ציד.hunt";
+  EXPECT_EQ(createFile(path, "{\"kind\":\"hunt\"}"), CreateStatus::ok);
+  EXPECT_EQ(slurp(path), "{\"kind\":\"hunt\"}");
+  EXPECT_EQ(createFile(path, "other"), CreateStatus::exists);
+  EXPECT_EQ(slurp(path), "{\"kind\":\"hunt\"}");
+  ASSERT_EQ(makeDirs(d / "folder.hunt"), std::nullopt);
+  EXPECT_EQ(createFile(d / "folder.hunt", "x"), CreateStatus::exists);
+  EXPECT_EQ(createFile(joinPath(d / "missing", "x.hunt"), "x"), CreateStatus::failed);
 }
 
 TEST(ReadFile, ReadsRegularFilesOnly) {
   TempFolder d;
   std::string got;
-  touch(d.path + "/f", std::string("a\0b", 3));
-  ASSERT_TRUE(readFile(d.path + "/f", got));
+  touch(d / "f", std::string("a\0b", 3));
+  ASSERT_TRUE(readFile(d / "f", got));
   EXPECT_EQ(got, std::string("a\0b", 3));
   EXPECT_FALSE(readFile(d.path, got));
-  EXPECT_FALSE(readFile(d.path + "/none", got));
-  ASSERT_EQ(::mkfifo((d.path + "/pipe.json").c_str(), 0644), 0);
-  EXPECT_FALSE(readFile(d.path + "/pipe.json", got));  // must not wait for a writer
+  EXPECT_FALSE(readFile(d / "none", got));
 }
 
 TEST(Rfc3339, OffsetsAndFractions) {
@@ -213,22 +221,6 @@ TEST(Rfc3339, OffsetsAndFractions) {
     SCOPED_TRACE(c.expected);
     EXPECT_EQ(rfc3339(c.sec, c.nanos, c.offset), c.expected);
   }
-}
-
-TEST(Rfc3339, LocalTimeCarriesTheZoneOffset) {
-  std::string saved = std::getenv("TZ") ? std::getenv("TZ") : "";
-  bool had = std::getenv("TZ") != nullptr;
-  ::setenv("TZ", "IST-2", 1);
-  ::tzset();
-  EXPECT_EQ(localRFC3339(1700000000, 250000000), "2023-11-15T00:13:20.25+02:00");
-  ::setenv("TZ", "UTC0", 1);
-  ::tzset();
-  EXPECT_EQ(localRFC3339(1700000000, 0), "2023-11-14T22:13:20Z");
-  if (had)
-    ::setenv("TZ", saved.c_str(), 1);
-  else
-    ::unsetenv("TZ");
-  ::tzset();
 }
 
 }  // namespace

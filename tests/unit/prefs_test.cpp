@@ -3,13 +3,17 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
+#include "support.h"
 
 namespace hunt {
 namespace {
-namespace fs = std::filesystem;
+
+// The variable that places the settings folder.
+#ifdef _WIN32
+constexpr const char* kConfigVar = "AppData";
+#else
+constexpr const char* kConfigVar = "XDG_CONFIG_HOME";
+#endif
 
 TEST(PrefsFile, ExactIndentedFormWithSortedSeenAndNoFinalLineFeed) {
   struct Case {
@@ -64,28 +68,18 @@ TEST(PrefsFile, AnyContentReadsWithoutFailing) {
 }
 
 TEST(PrefsFile, SaveWritesTheFormAndLoadReadsItBack) {
-  std::string tmpl = (fs::temp_directory_path() / "hunt-prefs-XXXXXX").string();
-  std::string root = ::mkdtemp(tmpl.data());
-  const char* old = std::getenv("XDG_CONFIG_HOME");
-  std::string saved = old ? old : "";
-  ::setenv("XDG_CONFIG_HOME", root.c_str(), 1);
+  test::TempFolder root;
+  test::ScopedEnv env(kConfigVar, root.path.c_str());
 
   Prefs none = loadPrefs();
   EXPECT_FALSE(none.accepted);
   EXPECT_TRUE(none.seen.empty());
   ASSERT_EQ(savePrefs(true, {{"z", true}, {"a", true}}), std::nullopt);
-  std::ifstream in(root + "/TovrelHunt/prefs.json", std::ios::binary);
-  std::string text(std::istreambuf_iterator<char>(in), {});
+  std::string text = test::slurp(joinPath(root / "TovrelHunt", "prefs.json"));
   EXPECT_EQ(text, "{\n \"accepted\": true,\n \"seen\": {\n  \"a\": true,\n  \"z\": true\n }\n}");
   Prefs back = loadPrefs();
   EXPECT_TRUE(back.accepted);
   EXPECT_EQ(back.seen.size(), 2u);
-
-  if (old)
-    ::setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
-  else
-    ::unsetenv("XDG_CONFIG_HOME");
-  fs::remove_all(root);
 }
 
 }  // namespace

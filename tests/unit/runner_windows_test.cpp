@@ -13,6 +13,7 @@
 
 #include <chrono>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <thread>
 
@@ -136,6 +137,51 @@ TEST_F(WindowsRunner, DetachedStartReturnsAtOnce) {
   EXPECT_TRUE(startDetached({selfPath(), "0"}));
   EXPECT_LT(std::chrono::steady_clock::now() - t0, 2s);
   EXPECT_FALSE(startDetached({"C:\\nonexistent\\program.exe"}));
+}
+
+// What the recorder wrote for one start: its arguments, one a line; "" when it has not
+// written within 20 s.
+std::string recorded(const std::string& folder) {
+  for (int i = 0; i < 200; ++i) {
+    std::vector<FolderEntry> files = listFolder(folder);
+    if (!files.empty()) return test::slurp(joinPath(folder, files[0].name));
+    std::this_thread::sleep_for(100ms);
+  }
+  return {};
+}
+
+// A program window: the browser (here the recorder, standing in for Edge) in app mode with
+// the window's address, size and profile; without a browser the address goes to the
+// default browser (the opener), and a file is shown selected through the opener too.
+TEST(WindowsDesktop, ProgramWindowsAndShellRequests) {
+  test::TempFolder local("local");
+  struct Case {
+    std::string browser;  // "" : none
+    std::function<void()> act;
+    std::string want;
+  } cases[] = {
+      {selfPath(), [] { EXPECT_TRUE(openApp("http://127.0.0.1:9/", 1400, 900, true)); },
+       "--app=http://127.0.0.1:9/\n--user-data-dir=" + joinPath(local / "TovrelHunt", "window") +
+           "\n--no-first-run\n--no-default-browser-check\n--disable-features=Translate\n"
+           "--autoplay-policy=no-user-gesture-required\n--window-size=1400,900\n"},
+      {"", [] { EXPECT_FALSE(openApp("http://127.0.0.1:9/x", 800, 600, true)); },
+       "http://127.0.0.1:9/x\n"},
+      {"", [] { selectInFolder("C:\\users\\דנה\\ציד.hunt"); },
+       "--select\nC:\\users\\דנה\\ציד.hunt\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.want);
+    test::TempFolder rec("rec");
+    std::string noBrowser = rec / "no-such-browser.exe";
+    test::ScopedEnv env(
+        {{"HUNT_RUNNER_ROLE", "record"},
+         {"HUNT_RECORD_DIR", rec.path.c_str()},
+         {"LocalAppData", local.path.c_str()},
+         {"HUNT_BROWSER", c.browser.empty() ? noBrowser.c_str() : c.browser.c_str()},
+         {"HUNT_OPENER", selfPath().c_str()}});
+    c.act();
+    EXPECT_EQ(recorded(rec.path), c.want);
+  }
 }
 
 }  // namespace

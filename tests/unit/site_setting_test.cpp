@@ -2,10 +2,9 @@
 // written into the kit's credit line.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-
 #include "host/app_info.h"
 #include "server/pages.h"
+#include "support.h"
 
 namespace hunt {
 namespace {
@@ -28,23 +27,23 @@ TEST(SiteSetting, EnvironmentReplacesTheBuildValueOnlyWithAHostAddress) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.env ? c.env : "(unset)");
-    if (c.env)
-      ::setenv("HUNT_SITE", c.env, 1);
-    else
-      ::unsetenv("HUNT_SITE");
+    test::ScopedEnv env("HUNT_SITE", c.env);
     EXPECT_EQ(siteAddress(), c.address);
     EXPECT_EQ(siteHome(), std::string(c.address) + "/");
   }
-  ::setenv("HUNT_SITE", "https://127.0.0.1:8443/", 1);
-  EXPECT_EQ(siteHost(), "127.0.0.1:8443");
-  ::unsetenv("HUNT_SITE");
+  {
+    test::ScopedEnv env("HUNT_SITE", "https://127.0.0.1:8443/");
+    EXPECT_EQ(siteHost(), "127.0.0.1:8443");
+  }
+  test::ScopedEnv env("HUNT_SITE", nullptr);
   EXPECT_EQ(siteHost(), "tovrel.example");
 }
 
 TEST(SiteSetting, TheKitCreditNamesTheSitesHost) {
-  ::setenv("HUNT_SITE", "https://site.example", 1);
-  prepareTemplates();
-  ::unsetenv("HUNT_SITE");
+  {
+    test::ScopedEnv env("HUNT_SITE", "https://site.example");
+    prepareTemplates();
+  }
   const std::string& core = templates().pieces.coreJS;
   EXPECT_NE(core.find("var SITE_HOST = 'site.example';"), std::string::npos);
   EXPECT_EQ(core.find("@SITE_HOST@"), std::string::npos);

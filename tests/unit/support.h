@@ -79,8 +79,12 @@ class ScopedEnv {
     if (::GetEnvironmentVariableW(key.c_str(), nullptr, 0) == 0) return std::nullopt;
     return win::env(k.c_str());
   }
+  // Both copies: the C runtime's, which std::getenv reads, and the system's. The runtime
+  // drops a variable set to "", so the system's copy is written last.
   static void set(const std::string& k, const std::optional<std::string>& v) {
-    ::SetEnvironmentVariableW(win::wide(k).c_str(), v ? win::wide(*v).c_str() : nullptr);
+    std::wstring key = win::wide(k), value = v ? win::wide(*v) : std::wstring();
+    ::_wputenv_s(key.c_str(), value.c_str());
+    ::SetEnvironmentVariableW(key.c_str(), v ? value.c_str() : nullptr);
   }
 #else
   static std::optional<std::string> get(const std::string& k) {

@@ -2,8 +2,11 @@
 # Smoke test of the real TovrelHunt.exe under wine, checked from Linux: it serves the editor
 # page on 127.0.0.1; a second copy defers to the first and ends; settings and output land in
 # the prefix's AppData and Documents; a hunt with a Hebrew title saves, lists, loads, and
-# exports an item file and a phone file whose Hebrew names read back exactly; the message
-# box shows Hebrew right to left (a screenshot under Xvfb, left in the build folder).
+# exports an item file and a phone file whose Hebrew names read back exactly; bad input is
+# refused with the Linux form's texts and no name leaves the output folder; news from a
+# stand-in for the maker's site come through HUNT_SITE and HUNT_SITE_CA; a PDF without
+# Edge answers with the message that names Edge; the message box shows Hebrew right to left
+# (a screenshot under Xvfb, left in the build folder, to be looked at).
 #
 # The program's opener is the unit test program in its "record" role, which writes down
 # every address and path the program asks the shell to open or show.
@@ -15,13 +18,16 @@ WORK=$(mktemp -d)
 OUT="$WIN_BUILD/smoke"
 rm -rf "$OUT" && mkdir -p "$OUT"
 PID=""
+SITE_PID=""
 cleanup() {
   [ -n "$PID" ] && kill "$PID" 2>/dev/null || true
+  [ -n "$SITE_PID" ] && kill "$SITE_PID" 2>/dev/null || true
   wineserver -k 2>/dev/null || true
   [ -n "${XVFB:-}" ] && kill "$XVFB" 2>/dev/null || true
   rm -rf "$WORK"
 }
 trap cleanup EXIT
+trap 'exit 1' INT TERM
 fail() { echo "smoke: FAIL: $*" >&2; exit 1; }
 # Waits up to 20 s for the opener to have recorded a line matching the pattern.
 recorded() {
@@ -46,6 +52,13 @@ for _ in range(100):
     finally: s.close()')
 BASE="http://127.0.0.1:$PORT"
 mkdir -p "$WORK/rec"
+# The maker's site is a stand-in on this machine, named by the same variables as on Linux.
+mkdir -p "$WORK/site"
+start_fake_site "$WORK/site"
+export HUNT_SITE="https://127.0.0.1:$(cat "$WORK/site/port")"
+export HUNT_SITE_CA="$(winepath -w "$WORK/site/cert.pem")"
+# No Edge: a browser path that does not exist, so the program must do without one.
+export HUNT_BROWSER='C:\Program Files\No Such Edge\msedge.exe'
 export HUNT_PORT="$PORT" HUNT_RUNNER_ROLE=record
 export HUNT_OPENER="$(winepath -w "$WIN_BUILD/unit_tests.exe")"
 export HUNT_RECORD_DIR="$(winepath -w "$WORK/rec")"
@@ -98,7 +111,41 @@ recorded "^C:.*\\\\Documents\\\\dod ev ivadid\\\\$TITLE.hunt\$" ||
   fail "the item file was not shown by its Windows path"
 grep -q "^--select$" "$WORK"/rec/* || fail "the file was not shown selected"
 
-# 5. Quit ends the process.
+# Bad input is refused as on Linux, with the same texts, and no name from a request leaves
+# the program's folders: Windows separators and a drive in a title become part of a name.
+errorOf() { /usr/bin/python3 -c 'import json, sys; print(json.load(sys.stdin).get("error", ""))'; }
+# The answer of a refused call (curl -f would hide it).
+refused() { curl -s -H "X-Token: $TOKEN" -H 'Content-Type: application/json' --data-binary "$2" "$BASE/api/$1" | errorOf; }
+GOT=$(refused load '{"id":"..\\..\\..\\win.ini"}')
+[ "$GOT" = "לא נמצא" ] || fail "a path as an id was not refused as unknown: $GOT"
+GOT=$(refused save '{"data":')
+[ "$GOT" = "המידע שנשלח לא תקין" ] || fail "a cut-off body was not refused: $GOT"
+for NAME in '..\\..\\גנב' 'C:\\Windows\\גנב' '../../גנב'; do
+  api itemfile "{\"name\":\"$NAME\",\"data\":$HUNT}" >/dev/null || fail "item file $NAME refused"
+done
+[ -z "$(find "$WINEPREFIX/drive_c" -name 'גנב*' ! -path "$DOCS/*")" ] ||
+  fail "a name left the output folder: $(find "$WINEPREFIX/drive_c" -name 'גנב*')"
+[ "$(ls -A "$DOCS" | grep -c 'גנב')" -eq 3 ] || fail "the three odd names did not land in Documents"
+
+# The site channel through WinHTTP: the version record and an announcement, fetched
+# without a cache, come back as plain data.
+printf '%s' '{"/apps/treasure-hunt/version.json": {"body": "{\"version\":\"9.1.0\",\"url\":\"https://dl.example/get\"}"},
+  "/apps/treasure-hunt/ads.json": {"body": "{\"ads\":[{\"id\":\"a1\",\"title\":\"שלום <b>\"}]}"}}' \
+  >"$WORK/site/routes.json"
+NEWS=$(api news '{}') || fail "news refused"
+[ "$NEWS" = '{"latest":"9.1.0","url":"https://dl.example/get","newer":true,"ads":[{"id":"a1","title":"שלום \u003cb\u003e","text":""}]}' ] ||
+  fail "the site's news did not come through: $NEWS"
+grep -q "^/apps/treasure-hunt/version.json	no-cache\$" "$WORK/site/log" ||
+  fail "the version record was not asked for without a cache"
+
+# 5. A PDF without Edge: the route answers with the message that names Edge and the way
+# through printing, and leaves no file behind.
+GOT=$(refused pdf "{\"name\":\"$TITLE\",\"data\":$HUNT}")
+WANT='לשמירה כ-PDF צריך את הדפדפן Edge שמגיע עם ווינדוס. אפשר להשתמש ב"הדפסה" ולבחור שם "Microsoft Print to PDF".'
+[ "$GOT" = "$WANT" ] || fail "a PDF without Edge answered: $GOT"
+ls "$DOCS" | grep -q '\.pdf' && fail "a PDF without Edge left a file: $(ls "$DOCS")"
+
+# 6. Quit ends the process.
 api quit '{}' >/dev/null
 i=0
 while kill -0 "$PID" 2>/dev/null; do
@@ -106,14 +153,21 @@ while kill -0 "$PID" 2>/dev/null; do
 done
 PID=""
 
-# 6. The message box, on a virtual screen whose frame buffer is a file.
+# 7. The message box, on a virtual screen whose frame buffer is a file; the picture is
+# taken once something has been drawn, and again a moment later, when the text is in.
 mkdir -p "$WORK/fb"
-Xvfb :97 -screen 0 800x600x24 -fbdir "$WORK/fb" -nolisten tcp >/dev/null 2>&1 &
+Xvfb :97 -nocursor -dpi 96 -screen 0 800x600x24 -fbdir "$WORK/fb" -nolisten tcp >/dev/null 2>&1 &
 XVFB=$!
 sleep 1
+map_dialog_fonts
 DISPLAY=:97 HUNT_RUNNER_ROLE=box wine "$WIN_BUILD/unit_tests.exe" \
   "התוכנה לא הצליחה להיפתח. נסו להפעיל מחדש את המחשב." >/dev/null 2>&1 &
-sleep 8
+i=0
+until /usr/bin/python3 tests/windows/xwd_to_png.py "$WORK/fb/Xvfb_screen0" "$OUT/messagebox.png" \
+  2>/dev/null; do
+  i=$((i + 1)); [ $i -lt 60 ] || fail "the message box did not appear"; sleep 1
+done
+sleep 2
 /usr/bin/python3 tests/windows/xwd_to_png.py "$WORK/fb/Xvfb_screen0" "$OUT/messagebox.png"
 echo "smoke: message box screenshot in $OUT/messagebox.png"
 echo "smoke: all checks passed"

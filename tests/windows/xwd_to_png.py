@@ -1,5 +1,8 @@
 """Writes Xvfb's frame buffer file (XWD, 24-bit TrueColor) as a PNG, with the standard
-library only, so that a screenshot needs no image package."""
+library only, so that a screenshot needs no image package. The picture is cut to what
+differs from the empty screen's colour (with a margin) and enlarged twice, so that small
+dialog text can be read. An empty screen is an error (exit status 1), and no file is
+written."""
 import struct
 import sys
 import zlib
@@ -21,13 +24,30 @@ def main(src, dst):
         return (mask & -mask).bit_length() - 1
 
     rs, gs, bs = shift(red_mask), shift(green_mask), shift(blue_mask)
-    rows = []
+    pixels = []
     for y in range(height):
         line = data[start + y * bytes_per_line:start + y * bytes_per_line + width * 4]
-        row = bytearray(b"\0")
-        for (p,) in struct.iter_unpack(fmt, line):
-            row += bytes(((p & red_mask) >> rs, (p & green_mask) >> gs, (p & blue_mask) >> bs))
-        rows.append(bytes(row))
+        pixels.append([bytes(((p & red_mask) >> rs, (p & green_mask) >> gs,
+                              (p & blue_mask) >> bs))
+                       for (p,) in struct.iter_unpack(fmt, line)])
+
+    empty = pixels[0][0]
+    used = [(x, y) for y in range(height) for x in range(width) if pixels[y][x] != empty]
+    x0, y0, x1, y1 = 0, 0, width, height
+    if not used:
+        sys.exit("the screen is empty")
+    if used:
+        margin = 8
+        x0 = max(0, min(x for x, _ in used) - margin)
+        x1 = min(width, max(x for x, _ in used) + 1 + margin)
+        y0 = max(0, min(y for _, y in used) - margin)
+        y1 = min(height, max(y for _, y in used) + 1 + margin)
+    scale = 2
+    width, height = (x1 - x0) * scale, (y1 - y0) * scale
+    rows = []
+    for y in range(y0, y1):
+        row = b"\0" + b"".join(p * scale for p in pixels[y][x0:x1])
+        rows.extend([row] * scale)
 
     def chunk(kind, body):
         return (struct.pack(">I", len(body)) + kind + body +

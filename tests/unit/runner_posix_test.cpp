@@ -1,7 +1,5 @@
 // The child-process runner: exit codes, programs that cannot start, and the deadline that
 // must end a hung program together with every process it started.
-#include "host/runner.h"
-
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -9,6 +7,8 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+
+#include "host/runner.h"
 
 namespace hunt {
 namespace {

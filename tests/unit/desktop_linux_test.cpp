@@ -1,6 +1,4 @@
 // The Linux folders: XDG variables first, then the home folder, then the temporary folder.
-#include "host/desktop.h"
-
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -8,6 +6,8 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+
+#include "host/desktop.h"
 
 namespace hunt {
 namespace {

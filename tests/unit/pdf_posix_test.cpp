@@ -2,8 +2,6 @@
 // exact arguments, the deadline that kills the browser with everything it started, the size
 // check, the final rename, the busy counter on every path, and the watchdog kept away while
 // a PDF is made. The real browser's output is checked by the server tests.
-#include "docs/pdf.h"
-
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <unistd.h>
@@ -14,6 +12,7 @@
 #include <fstream>
 #include <thread>
 
+#include "docs/pdf.h"
 #include "host/process.h"
 
 namespace hunt {
