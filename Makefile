@@ -33,6 +33,7 @@ test: deps deps-test build
 	node --test tests/js/*.test.js
 	cd tests/pages && npm ci --no-audit --no-fund --loglevel=error
 	node --test tests/pages/*.test.js
+	$(MAKE) test-windows
 	$(MAKE) san-test
 
 # The Windows form: the unit tests and a smoke test of TovrelHunt.exe, under wine, in a
@@ -91,6 +92,7 @@ bench: deps deps-test build
 	node bench/pdf_bench.js
 	node bench/game_bench.js
 	node bench/editor_bench.js
+	$(MAKE) bench-windows
 
 format:
 	clang-format -i $$(git ls-files 'src/*.cpp' 'src/*.h' 'tests/*.cpp' 'tests/*.h')
