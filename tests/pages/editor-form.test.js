@@ -8,6 +8,18 @@ const assert = require('node:assert/strict');
 const { startHunt, launchBrowser } = require('./harness');
 const h = require('./editor-helpers');
 
+
+// Waits until the draft file has stayed the same for half a second.
+async function draftSettled(hunt) {
+  let last = JSON.stringify(h.draft(hunt));
+  for (let quiet = 0; quiet < 5;) {
+    await new Promise((r) => setTimeout(r, 100));
+    const now = JSON.stringify(h.draft(hunt));
+    quiet = now === last ? quiet + 1 : 0;
+    last = now;
+  }
+}
+
 test('first run: the terms until agreed, the sample hunt, and never again after a restart', async (t) => {
   const hunt = await startHunt();
   const browser = await launchBrowser();
@@ -275,7 +287,9 @@ test('editor form and preview', async (t) => {
       assert.equal(d.title, title);
       assert.equal(d.stations.length, stations);
       assert.equal(await p.evaluate(() => Editor.id()), '');
+      // A closing page writes its own draft; the next case's draft must not be overtaken by it.
       await p.close({ runBeforeUnload: false });
+      await draftSettled(hunt);
     }
   });
 
