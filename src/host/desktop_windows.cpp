@@ -167,9 +167,9 @@ void messageBox(const std::string& text) {
   // One OK button, the information icon, the text aligned right and read right to left.
   constexpr UINT kStyle = MB_OK | MB_ICONINFORMATION | MB_RIGHT | MB_RTLREADING;
   static_assert(kStyle == 0x00180040);
-  // A right-to-left mark at each end holds the closing full stop at the left end of the
+  // A right-to-left mark after the text holds the closing full stop at the left end of the
   // line even where the reading-order flag is not honoured (wine lays the line out left to
-  // right and put the stop beside the first word); where it is honoured the marks change
+  // right and put the stop beside the first word); where it is honoured the mark changes
   // nothing.
   const std::string rlm = "\xE2\x80\x8F";
   if (MessageBoxWFn box = messageBoxW())
