@@ -40,9 +40,8 @@ async function startSite() {
   };
 }
 
-const hostile = '<img src=x onerror="window.pwned=1">';
-
-test('announcements and a newer version from the site', async (t) => {
+// The stand-in site, a browser and the program pointed at the site, ended with the test.
+async function withSite(t) {
   const site = await startSite();
   const browser = await launchBrowser();
   const hunt = await startHunt({ env: { HUNT_SITE: site.address, HUNT_SITE_CA: site.ca } });
@@ -51,6 +50,13 @@ test('announcements and a newer version from the site', async (t) => {
     await hunt.stop();
     site.stop();
   });
+  return { site, browser, hunt };
+}
+
+const hostile = '<img src=x onerror="window.pwned=1">';
+
+test('announcements and a newer version from the site', async (t) => {
+  const { site, browser, hunt } = await withSite(t);
   site.serve({
     [VERSION]: { body: JSON.stringify({ version: '9.0.0', url: 'https://dl.example/get', notes: '<b>מהיר</b>' }) },
     [ADS]: {
@@ -101,15 +107,8 @@ test('announcements and a newer version from the site', async (t) => {
 });
 
 test('a site that cannot be reached leaves the window quiet', async (t) => {
-  const site = await startSite();
+  const { site, browser, hunt } = await withSite(t);
   site.serve({}); // every path answers 404
-  const browser = await launchBrowser();
-  const hunt = await startHunt({ env: { HUNT_SITE: site.address, HUNT_SITE_CA: site.ca } });
-  t.after(async () => {
-    await browser.close();
-    await hunt.stop();
-    site.stop();
-  });
   await hunt.api('/api/accept', {});
   const page = await browser.newPage();
   page.errors = [];
