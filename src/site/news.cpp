@@ -4,8 +4,8 @@
 #include <cstdlib>
 
 #include "host/app_info.h"
-#include "store/prefs.h"
 #include "site/https_client.h"
+#include "store/prefs.h"
 
 namespace hunt {
 namespace {
