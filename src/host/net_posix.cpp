@@ -131,15 +131,6 @@ long sendSome(Socket s, std::string_view bytes, Deadline deadline) {
   }
 }
 
-bool sendAll(Socket s, std::string_view bytes, Deadline deadline) {
-  while (!bytes.empty()) {
-    long n = sendSome(s, bytes, deadline);
-    if (n < 0) return false;
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return true;
-}
-
 void lingeringClose(Socket s) {
   int fd = static_cast<int>(s);
   ::shutdown(fd, SHUT_WR);

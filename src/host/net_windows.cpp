@@ -157,15 +157,6 @@ long sendSome(Socket s, std::string_view bytes, Deadline deadline) {
   return sent;
 }
 
-bool sendAll(Socket s, std::string_view bytes, Deadline deadline) {
-  while (!bytes.empty()) {
-    long n = sendSome(s, bytes, deadline);
-    if (n < 0) return false;
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return true;
-}
-
 void lingeringClose(Socket s) {
   ::shutdown(raw(s), SD_SEND);
   auto deadline = Clock::now() + std::chrono::seconds(2);

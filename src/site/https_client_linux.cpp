@@ -12,7 +12,7 @@
 #include <iterator>
 #include <memory>
 
-#include "site/https_client.h"
+#include "site/https_exchange.h"
 
 namespace hunt {
 namespace {
@@ -31,7 +31,7 @@ struct Curl {
 };
 
 template <class F>
-bool find(void* lib, const char* name, F& f) {
+bool symbol(void* lib, const char* name, F& f) {
   f = reinterpret_cast<F>(::dlsym(lib, name));
   return f != nullptr;
 }
@@ -41,13 +41,14 @@ const Curl* curl() {
   static const Curl* const opened = []() -> const Curl* {
     void* lib = ::dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
     static Curl c;
-    if (!lib || !find(lib, "curl_global_init", c.globalInit) ||
-        !find(lib, "curl_easy_init", c.init) || !find(lib, "curl_easy_cleanup", c.cleanup) ||
-        !find(lib, "curl_easy_setopt", c.setopt) || !find(lib, "curl_easy_getinfo", c.getinfo) ||
-        !find(lib, "curl_easy_perform", c.perform) ||
-        !find(lib, "curl_easy_strerror", c.strerror) ||
-        !find(lib, "curl_slist_append", c.slistAppend) ||
-        !find(lib, "curl_slist_free_all", c.slistFreeAll))
+    if (!lib || !symbol(lib, "curl_global_init", c.globalInit) ||
+        !symbol(lib, "curl_easy_init", c.init) || !symbol(lib, "curl_easy_cleanup", c.cleanup) ||
+        !symbol(lib, "curl_easy_setopt", c.setopt) ||
+        !symbol(lib, "curl_easy_getinfo", c.getinfo) ||
+        !symbol(lib, "curl_easy_perform", c.perform) ||
+        !symbol(lib, "curl_easy_strerror", c.strerror) ||
+        !symbol(lib, "curl_slist_append", c.slistAppend) ||
+        !symbol(lib, "curl_slist_free_all", c.slistFreeAll))
       return nullptr;
     if (c.globalInit(CURL_GLOBAL_DEFAULT) != CURLE_OK) return nullptr;
     return &c;
@@ -99,12 +100,8 @@ bool httpsOnly(const Curl& lib, CURL* c) {
 
 }  // namespace
 
-HttpsAnswer httpsGet(const HttpsRequest& req) {
+HttpsAnswer exchangeHttps(const HttpsRequest& req) {
   HttpsAnswer out;
-  if (!req.url.starts_with("https://")) {
-    out.error = "not an https:// address";
-    return out;
-  }
   const Curl* lib = curl();
   if (!lib) {
     out.error = "libcurl cannot be opened";
@@ -153,7 +150,6 @@ HttpsAnswer httpsGet(const HttpsRequest& req) {
     lib->getinfo(c, CURLINFO_RESPONSE_CODE, &status);
     out.status = static_cast<int>(status);
   }
-  if (out.error) out.body.clear();
   return out;
 }
 

@@ -28,7 +28,7 @@
 
 #include "host/task.h"
 #include "host/win32.h"
-#include "site/https_client.h"
+#include "site/https_exchange.h"
 
 namespace hunt {
 namespace {
@@ -415,12 +415,8 @@ struct Exchange {
 
 }  // namespace
 
-HttpsAnswer httpsGet(const HttpsRequest& req) {
+HttpsAnswer exchangeHttps(const HttpsRequest& req) {
   HttpsAnswer out;
-  if (!req.url.starts_with("https://")) {
-    out.error = "not an https:// address";
-    return out;
-  }
   if (!sys().complete) {
     out.error = "cannot start a transfer: the system's HTTPS library is missing";
     return out;
@@ -432,10 +428,6 @@ HttpsAnswer httpsGet(const HttpsRequest& req) {
     x.req = req;
     x.call = call;
     x.run();
-    if (x.out.error) {
-      x.out.body.clear();
-      x.out.status = 0;
-    }
     call->finish(std::move(x.out));
   });
   if (!started) {

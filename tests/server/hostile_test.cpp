@@ -170,10 +170,8 @@ TEST(Connections, ClientsThatNeverReadAreCutAndServingResumes) {
 // When no thread can be made for a connection, the connection is closed and the program
 // goes on serving. The address space is limited from outside so that thread stacks fail.
 TEST(Connections, ThreadsThatCannotBeMadeDoNotEndTheProgram) {
-#if defined(__SANITIZE_ADDRESS__) || defined(__has_feature)
-#if defined(__SANITIZE_ADDRESS__) || __has_feature(address_sanitizer)
+#ifdef HUNT_SANITIZED
   GTEST_SKIP() << "the address sanitizer needs its own address space";
-#endif
 #endif
   Hunt h;
   // The first window is started on a task of its own; let it be done before the limit.

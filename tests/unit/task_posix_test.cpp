@@ -33,16 +33,6 @@ TEST(Task, RunsAndOutlivesAThrowingTask) {
   EXPECT_TRUE(waitFor(ran));
 }
 
-#if !defined(__SANITIZE_ADDRESS__) && !defined(__has_feature)
-#define HUNT_ASAN 0
-#elif defined(__SANITIZE_ADDRESS__)
-#define HUNT_ASAN 1
-#elif __has_feature(address_sanitizer)
-#define HUNT_ASAN 1
-#else
-#define HUNT_ASAN 0
-#endif
-
 // Bytes of address space the process holds now.
 long addressSpace() {
   std::ifstream statm("/proc/self/statm");
@@ -54,7 +44,9 @@ long addressSpace() {
 // With the address space capped just above what the process holds, no thread stack fits.
 // The check runs in a child process so the cap never reaches the test program.
 TEST(Task, NoThreadIsAnAnswerNotAnEnd) {
-  if (HUNT_ASAN) GTEST_SKIP() << "the address sanitizer reserves address space of its own";
+#ifdef HUNT_SANITIZED
+  GTEST_SKIP() << "the address sanitizer reserves address space of its own";
+#endif
   pid_t pid = ::fork();
   ASSERT_GE(pid, 0);
   if (pid == 0) {
