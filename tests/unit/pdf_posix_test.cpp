@@ -267,7 +267,14 @@ TEST(ApiPdf, TwoAtOnceGetTheirOwnNamesProfilesAndFiles) {
 void silentWhilePrinting() {
   Home home;
   home.browser("sleep 0.6\n" + Home::writes(600));
-  std::thread([] { watchLoop(10ms, 50ms); }).detach();
+  // The watchdog starts once the PDF is under way: the process has been silent since it
+  // began, so a watchdog that started earlier could end it before the PDF did begin. It
+  // looks every 100 ms, several times while the PDF is made, and the line after the PDF
+  // is written well before its first look once the PDF is done.
+  std::thread([] {
+    while (!busy()) std::this_thread::sleep_for(1ms);
+    watchLoop(100ms, 50ms);
+  }).detach();
   Request r = post("{}");
   ApiResult a = apiPdf(r);
   std::fprintf(stderr, a.error ? "failed\n" : "printed while silent\n");
