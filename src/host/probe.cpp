@@ -6,6 +6,7 @@
 #include "host/app_info.h"
 #include "host/net.h"
 #include "host/process.h"
+#include "host/time_limits.h"
 
 namespace hunt {
 namespace {
@@ -32,7 +33,7 @@ constexpr std::string_view kLetters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmno
 }  // namespace
 
 std::string exchange(int port, const std::string& request, std::size_t cap) {
-  auto deadline = net::Clock::now() + kProbeLimit;
+  auto deadline = net::Clock::now() + scaledLimit(kProbeLimit);
   net::Socket s = net::connectLoopback(port, deadline);
   if (s == net::kNoSocket) return {};
   std::string got;

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "host/random.h"
+#include "host/time_limits.h"
 
 namespace hunt {
 namespace {
@@ -79,7 +80,7 @@ void watchLoop(std::chrono::milliseconds period, std::chrono::milliseconds limit
 }
 
 void watchWindows() {
-  watchLoop(kWatchPeriod, kSilenceLimit);
+  watchLoop(scaledLimit(kWatchPeriod), scaledLimit(kSilenceLimit));
 }
 
 const Patterns& patterns() {

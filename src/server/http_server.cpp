@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "host/task.h"
+#include "host/time_limits.h"
 
 namespace hunt {
 namespace {
@@ -104,7 +105,7 @@ bool bareLineFeed(std::string_view s, std::size_t from) {
 }
 
 Connection::Head Connection::readHead(Parser& parser) {
-  auto deadline = net::Clock::now() + kHeaderLimit;
+  auto deadline = net::Clock::now() + scaledLimit(kHeaderLimit);
   std::size_t checked = 0;
   for (;;) {
     // Blank lines before a request line are tolerated, as HTTP/1.1 asks; only before the
@@ -152,7 +153,7 @@ bool Connection::readBody(Parser& parser, std::string& out, std::size_t cap) {
     parser.eager(true);
     while (ok && !parser.is_done()) {
       ok = !put(parser) && buf_.size() <= kMaxPending;
-      if (ok && !parser.is_done()) ok = fill(net::Clock::now() + kStallLimit);
+      if (ok && !parser.is_done()) ok = fill(net::Clock::now() + scaledLimit(kStallLimit));
     }
   }
   if (ok) out = std::move(parser.get().body());
@@ -210,7 +211,7 @@ class SocketStream : public ByteStream {
   bool send(std::string_view bytes) override {
     // The limit is on progress: a large answer to a slow reader may take longer in all.
     while (!bytes.empty()) {
-      long n = net::sendSome(sock_, bytes, net::Clock::now() + kStallLimit);
+      long n = net::sendSome(sock_, bytes, net::Clock::now() + scaledLimit(kStallLimit));
       if (n < 0) return false;
       bytes.remove_prefix(static_cast<std::size_t>(n));
     }

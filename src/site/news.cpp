@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "host/app_info.h"
+#include "host/time_limits.h"
 #include "site/https_client.h"
 #include "store/prefs.h"
 
@@ -17,6 +18,7 @@ std::optional<std::string> fetchDoc(const std::string& address, std::string& bod
   req.headers = {{"Cache-Control", "no-cache"}};
   // For tests: certificates of a local stand-in for the site, trusted besides the system's.
   if (const char* ca = std::getenv("HUNT_SITE_CA")) req.extraCA = ca;
+  req.timeout = scaledLimit(req.timeout);
   HttpsAnswer a = httpsGet(req);
   if (a.error) return a.error;
   if (a.status != 200) return "status " + std::to_string(a.status);

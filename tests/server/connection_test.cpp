@@ -1,5 +1,6 @@
-// Connections: a request header must arrive whole within 10 seconds, however slowly its
-// bytes drip in, and connections that hang about never hold up other requests.
+// Connections: a request header must arrive whole within the header limit (10 seconds,
+// shortened here to 1 through the test-time factor), however slowly its bytes drip in, and
+// connections that hang about never hold up other requests.
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -14,8 +15,8 @@ namespace {
 
 using namespace std::chrono_literals;
 
-TEST(Connections, SlowHeaderIsCutAtTenSecondsAndOthersAreServed) {
-  Hunt h;
+TEST(Connections, SlowHeaderIsCutAtTheHeaderLimitAndOthersAreServed) {
+  Hunt h({.timeScale = 0.1});
   std::vector<int> idle;
   for (int i = 0; i < 30; ++i) idle.push_back(connectTo(h.port()));
   int slow = connectTo(h.port());
@@ -26,10 +27,10 @@ TEST(Connections, SlowHeaderIsCutAtTenSecondsAndOthersAreServed) {
   // While 31 connections hang, a normal request is answered at once.
   EXPECT_EQ(h.request("GET", "/alive").status, 204);
   bool closed = false;
-  while (!closed && std::chrono::steady_clock::now() - start < 20s) {
-    ::send(slow, "a", 1, MSG_NOSIGNAL);  // one byte every 2 s keeps each read short
+  while (!closed && std::chrono::steady_clock::now() - start < 5s) {
+    ::send(slow, "a", 1, MSG_NOSIGNAL);  // one byte every 200 ms keeps each read short
     pollfd p{slow, POLLIN, 0};
-    if (::poll(&p, 1, 2000) > 0) {
+    if (::poll(&p, 1, 200) > 0) {
       char buf[256];
       while (::recv(slow, buf, sizeof buf, 0) > 0) {
       }
@@ -38,8 +39,8 @@ TEST(Connections, SlowHeaderIsCutAtTenSecondsAndOthersAreServed) {
   }
   auto took = std::chrono::steady_clock::now() - start;
   EXPECT_TRUE(closed);
-  EXPECT_GE(took, 9500ms);
-  EXPECT_LE(took, 12s);
+  EXPECT_GE(took, 950ms);
+  EXPECT_LE(took, 3s);
   ::close(slow);
   for (int fd : idle) ::close(fd);
   EXPECT_EQ(h.request("GET", "/alive").status, 204);

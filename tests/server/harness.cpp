@@ -156,6 +156,7 @@ Hunt::Hunt(Options opts) {
       {"HUNT_OPENER", home_->path + "/opener.sh"},
       {"HUNT_PORT", std::to_string(port_)},
   };
+  if (opts.timeScale > 0) env["HUNT_TIME_SCALE"] = std::to_string(opts.timeScale);
   for (const auto& [k, v] : opts.env) env[k] = v;
   std::vector<std::string> envText;
   for (const auto& [k, v] : env)

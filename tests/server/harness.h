@@ -48,6 +48,8 @@ class Hunt {
     std::map<std::string, std::string> env;  // added to / overriding the defaults
     bool waitReady = true;                   // wait until GET / answers
     const TempDir* home = nullptr;           // share folders with another process
+    double timeScale = 0;                    // above 0: every time limit of the program
+                                             // multiplied by it (HUNT_TIME_SCALE)
   };
   Hunt() : Hunt(Options{}) {}
   explicit Hunt(Options opts);

@@ -116,19 +116,20 @@ TEST_F(HostileTest, BodiesTheJSONLibraryCannotHoldAreBadBodies) {
   }
 }
 
-// A body that stops arriving holds its connection for 10 seconds without progress, then
-// gets the bad-body answer; other requests are served meanwhile.
-TEST_F(HostileTest, StalledBodyIsCutAfterTenSeconds) {
-  Hunt& h = *hunt_;
+// A body that stops arriving holds its connection for the stall limit (10 seconds, a tenth
+// of it here) without progress, then gets the bad-body answer; other requests are served
+// meanwhile.
+TEST(Connections, StalledBodyIsCutAtTheStallLimit) {
+  Hunt h({.timeScale = 0.1});
   std::string raw = "POST /api/draft HTTP/1.1\r\nHost: " + h.host() + "\r\nX-Token: " + h.token() +
                     "\r\nContent-Length: 100\r\n\r\n{\"a\":";
   auto start = std::chrono::steady_clock::now();
   std::thread stalled([&] {
-    Answer a = parseAnswer(rawExchange(h.port(), raw, 20s));
+    Answer a = parseAnswer(rawExchange(h.port(), raw, 5s));
     EXPECT_EQ(a.status, 400);
     EXPECT_EQ(a.body, kBad);
     EXPECT_EQ(a.header("Connection"), "close");
-    EXPECT_GE(std::chrono::steady_clock::now() - start, 9s);
+    EXPECT_GE(std::chrono::steady_clock::now() - start, 900ms);
   });
   std::this_thread::sleep_for(200ms);
   EXPECT_EQ(h.request("GET", "/alive").status, 204);
@@ -139,16 +140,17 @@ TEST_F(HostileTest, StalledBodyIsCutAfterTenSeconds) {
 int triesUntilServed(Hunt& h, int tries) {
   for (int i = 1; i <= tries; ++i) {
     if (h.request("GET", "/alive").status == 204) return i;
-    std::this_thread::sleep_for(250ms);
+    std::this_thread::sleep_for(50ms);
   }
   return 0;
 }
 
 // Clients that send requests for the editor page and never read the answers: each holds a
-// connection until 10 seconds pass without progress. Past the connection cap, new
-// connections are closed at once; once the limits end the idle ones, everyone is served.
+// connection until the stall limit passes without progress (a tenth of 10 seconds here).
+// Past the connection cap, new connections are closed at once; once the limits end the idle
+// ones, everyone is served.
 TEST(Connections, ClientsThatNeverReadAreCutAndServingResumes) {
-  Hunt h;
+  Hunt h({.timeScale = 0.1});
   std::string get = "GET / HTTP/1.1\r\nHost: " + h.host() + "\r\n\r\n";
   std::string many;
   for (int i = 0; i < 50; ++i) many += get;
@@ -159,10 +161,10 @@ TEST(Connections, ClientsThatNeverReadAreCutAndServingResumes) {
     ::send(fd, many.data(), many.size(), MSG_NOSIGNAL);
     hogs.push_back(fd);
   }
-  std::this_thread::sleep_for(1s);
+  std::this_thread::sleep_for(300ms);
   // The cap is reached: a new connection is closed without an answer.
   EXPECT_EQ(h.request("GET", "/alive").status, 0);
-  EXPECT_GT(triesUntilServed(h, 100), 0);  // 10 s without progress, then served again
+  EXPECT_GT(triesUntilServed(h, 100), 0);  // the stall limit, then served again
   for (int fd : hogs) ::close(fd);
   EXPECT_TRUE(h.alive());
 }
@@ -187,7 +189,7 @@ TEST(Connections, ThreadsThatCannotBeMadeDoNotEndTheProgram) {
   for (int i = 0; i < 30; ++i) idle.push_back(connectTo(h.port()));
   std::this_thread::sleep_for(500ms);
   for (int fd : idle) ::close(fd);
-  EXPECT_GT(triesUntilServed(h, 20), 0);
+  EXPECT_GT(triesUntilServed(h, 100), 0);
   EXPECT_TRUE(h.alive());
 }
 

@@ -262,31 +262,36 @@ TEST(SiteServer, AnUntrustedCertificateIsAFailedFetch) {
   EXPECT_TRUE(site.log().empty());  // refused before any request was sent
 }
 
-TEST(SiteServer, AHangingSiteIsCutAtEightSecondsAndHoldsUpNothingElse) {
+// The site's deadline is 8 seconds for a whole exchange; a quarter of it here.
+TEST(SiteServer, AHangingSiteIsCutAtTheDeadlineAndHoldsUpNothingElse) {
   FakeSite site;
   site.serve(Json{{kVersionPath, {{"hang", true}}},
                   {kAdsPath, {{"drip", kGoodAds + std::string(200, ' ')}, {"every", 0.2}}}});
-  Hunt h(site.program());
+  Hunt::Options opts = site.program();
+  opts.timeScale = 0.25;
+  Hunt h(opts);
   auto start = std::chrono::steady_clock::now();
   auto first = std::async(std::launch::async, [&] { return slowGet(h, "/api/news"); });
-  std::this_thread::sleep_for(seconds(1));
+  std::this_thread::sleep_for(milliseconds(250));
   // A second caller waits for the same fetch and gets its answer.
   auto second = std::async(std::launch::async, [&] { return slowGet(h, "/api/news"); });
-  for (int i = 0; i < 5; ++i) {
+  int rounds = 0;
+  while (first.wait_for(milliseconds(250)) != std::future_status::ready) {
     auto t = std::chrono::steady_clock::now();
     EXPECT_EQ(h.api("/api/ping").status, 200);
     EXPECT_EQ(h.api("/api/state").status, 200);
     EXPECT_EQ(h.request("GET", "/").status, 200);
     EXPECT_LT(std::chrono::steady_clock::now() - t, seconds(2));
-    std::this_thread::sleep_for(seconds(1));
+    ++rounds;
   }
   Answer a = first.get();
   auto took = std::chrono::steady_clock::now() - start;
+  EXPECT_GT(rounds, 3);
   EXPECT_EQ(a.status, 200);
   EXPECT_EQ(a.body, "{\"latest\":\"\",\"url\":\"\",\"newer\":false,\"ads\":[],\"error\":true}\n");
-  // Two fetches, each cut at 8 seconds in all.
-  EXPECT_GE(took, seconds(15));
-  EXPECT_LT(took, seconds(20));
+  // Two fetches, each cut at its deadline (2 seconds here) in all.
+  EXPECT_GE(took, milliseconds(3800));
+  EXPECT_LT(took, seconds(8));
   EXPECT_EQ(second.get().body, a.body);
   EXPECT_EQ(site.log().size(), 2u);
 }

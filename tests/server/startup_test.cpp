@@ -208,24 +208,25 @@ TEST(Startup, QuitNeedsTheToken) {
   EXPECT_TRUE(h.alive());
 }
 
-// The one slow test: an idle process ends by itself between 45 and 50 seconds after the
-// last request that passed the Host guard. Requests the guard refuses do not count.
+// An idle process ends by itself between 45 and 50 seconds after the last request that
+// passed the Host guard (4.5 and 5 with the limits a tenth). Requests the guard refuses do
+// not count.
 TEST(Startup, WatchdogEndsAnIdleProcess) {
-  Hunt h;
+  Hunt h({.timeScale = 0.1});
   auto last = std::chrono::steady_clock::now();
   h.request("GET", "/alive");
-  for (int i = 0; i < 8; ++i) {  // refused requests for 40 s do not keep it alive
-    std::this_thread::sleep_for(5s);
+  for (int i = 0; i < 8; ++i) {  // refused requests for 4 s do not keep it alive
+    std::this_thread::sleep_for(500ms);
     std::string raw = "GET /alive HTTP/1.1\r\nHost: localhost\r\nConnection: close\r\n\r\n";
     if (h.alive()) {
       EXPECT_EQ(parseAnswer(rawExchange(h.port(), raw)).status, 403);
     }
   }
-  auto code = h.waitExit(15s);
+  auto code = h.waitExit(5s);
   auto took = std::chrono::steady_clock::now() - last;
   EXPECT_EQ(code, 0);
-  EXPECT_GE(took, 45s);
-  EXPECT_LE(took, 51s);
+  EXPECT_GE(took, 4500ms);
+  EXPECT_LE(took, 6s);
 }
 
 }  // namespace
