@@ -3,7 +3,8 @@
 BUILD := build
 # The sanitizer build: clang with the address and undefined-behaviour sanitizers, and the
 # fuzz targets. `make san-test` (the last step of `make test`) runs the unit and server
-# tests in it and replays the seed corpus of each fuzz target.
+# tests in it and replays the seed corpus of each fuzz target; the tests labelled `outside`
+# (Chromium, LibreOffice) are left out there, since the sanitizers watch only our code.
 SAN_BUILD := build-san
 FUZZ_SECONDS ?= 60
 APT_BUILD := g++ cmake ninja-build pkg-config nlohmann-json3-dev zlib1g-dev libgtest-dev \
@@ -21,7 +22,7 @@ APT_WINDOWS := g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 libz-mingw-w
 	nlohmann-json3-dev libboost1.81-dev googletest cmake ninja-build
 APT_WINE := wine wine64 xvfb fonts-dejavu-core python3 openssl curl
 
-.PHONY: run test build san san-test fuzz deps deps-test bench clean format windows deps-windows \
+.PHONY: run test check build san san-test fuzz deps deps-test bench clean format windows deps-windows \
         deps-wine test-windows bench-windows
 
 run: deps build
@@ -35,6 +36,12 @@ test: deps deps-test build
 	node --test tests/pages/*.test.js
 	$(MAKE) test-windows
 	$(MAKE) san-test
+
+# The everyday loop on a built tree: unit tests, server tests without outside programs
+# (Chromium, LibreOffice, wine) and the page-script tests.
+check: build
+	cd $(BUILD) && ctest --output-on-failure -j2 --timeout 300 -LE outside
+	node --test tests/js/*.test.js
 
 # The Windows form: the unit tests and a smoke test of TovrelHunt.exe, under wine, in a
 # prefix of its own made on first use. Each part has a time limit, so a hung wine cannot
@@ -69,7 +76,7 @@ san:
 	cmake --build $(SAN_BUILD)
 
 san-test: deps deps-test san
-	cd $(SAN_BUILD) && ctest --output-on-failure -j2 --timeout 600
+	cd $(SAN_BUILD) && ctest --output-on-failure -j2 --timeout 600 -LE outside
 
 # Runs each fuzz target for FUZZ_SECONDS from the seed corpus in fuzz/corpus.
 fuzz: deps deps-test san
