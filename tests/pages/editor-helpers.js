@@ -4,6 +4,7 @@
 'use strict';
 const fs = require('node:fs');
 const path = require('node:path');
+const { waitFor, listFolder } = require('./harness');
 
 const APP_ID = 'TovrelHunt';
 const OUT_FOLDER = 'dod ev ivadid';
@@ -69,26 +70,11 @@ function readJSON(file) {
 
 const draft = (hunt) => readJSON(path.join(settings(hunt), 'draft.json'));
 
-function savedFiles(hunt) {
-  const dir = path.join(settings(hunt), 'saved');
-  return fs.existsSync(dir) ? fs.readdirSync(dir).filter((n) => n.endsWith('.json')).sort() : [];
-}
-
-function outputFiles(hunt) {
-  const dir = outputs(hunt);
-  return fs.existsSync(dir) ? fs.readdirSync(dir).sort() : [];
-}
+const savedFiles = (hunt) => listFolder(path.join(settings(hunt), 'saved')).filter((n) => n.endsWith('.json'));
+const outputFiles = (hunt) => listFolder(outputs(hunt));
 
 // Polls until check() gives a truthy value (the program writes files on its own time).
-async function until(check, what, ms = 5000) {
-  const end = Date.now() + ms;
-  for (;;) {
-    const v = await check();
-    if (v) return v;
-    if (Date.now() > end) throw new Error(`timed out waiting for ${what}`);
-    await new Promise((r) => setTimeout(r, 25));
-  }
-}
+const until = waitFor;
 
 // The id of the focused element (or its tag when it has none).
 const focused = (page) => page.evaluate(() => {

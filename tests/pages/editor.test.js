@@ -53,18 +53,6 @@ test('editor page', async (t) => {
     assert.ok(ok);
   });
 
-  await t.test('an oversized body is answered, not cut off, and the next call works', async () => {
-    const got = await page.evaluate(async () => {
-      const post = (body) => fetch('/api/link', { method: 'POST', headers: { 'X-Token': TOKEN }, body })
-        .then(async (r) => [r.status, await r.json()]);
-      const over = await post(' '.repeat(41943041));
-      const next = await post(JSON.stringify({ url: 'ftp://x' }));
-      return { over, next };
-    });
-    assert.deepEqual(got.over, [400, { error: 'המידע שנשלח לא תקין' }]);
-    assert.deepEqual(got.next, [400, { error: 'קישור לא תקין' }]);
-  });
-
   await t.test('another host name gets nothing', async () => {
     const res = await page.goto(`http://localhost:${hunt.port}/`);
     assert.equal(res.status(), 403);

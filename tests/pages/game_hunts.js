@@ -3,6 +3,7 @@
 'use strict';
 const path = require('node:path');
 const { load, editorSample } = require(path.join(__dirname, '..', 'js', 'load.js'));
+const { waitFor } = require('./harness');
 
 const { Core } = load();
 
@@ -46,13 +47,8 @@ function facts(hunt) {
   };
 }
 
-async function waitForWindow(hunt, count) {
-  for (let i = 0; i < 250; i++) {
-    const w = hunt.windows().filter((a) => a.includes('/play?job='));
-    if (w.length >= count) return w[count - 1];
-    await new Promise((r) => setTimeout(r, 20));
-  }
-  throw new Error('no game window opened');
+function waitForWindow(hunt, count) {
+  return waitFor(() => hunt.windows().filter((a) => a.includes('/play?job='))[count - 1], 'a game window');
 }
 
 // Hands the data to the program's try-out route and gives the address of the window it opens.

@@ -7,11 +7,10 @@ const test = require('node:test');
 const assert = require('node:assert/strict');
 const fs = require('node:fs');
 const path = require('node:path');
-const { startHunt, launchBrowser } = require('./harness');
+const { startHunt, launchBrowser, axeFindings } = require('./harness');
 const { sample, small, packed, facts, playAddress } = require('./game_hunts');
 
 const SHOTS = path.join(__dirname, '..', '..', 'build', 'screens');
-const AXE = require.resolve('axe-core');
 const SIZES = [
   { name: 'phone', viewport: { width: 390, height: 844 }, isMobile: true, hasTouch: true, axe: ['intro', 'clue', 'task', 'finished', 'organiser', 'dialog'] },
   { name: 'desktop', viewport: { width: 1280, height: 800 }, axe: ['organiser'] },
@@ -20,14 +19,6 @@ const HUNTS = [
   { name: 'chanukah', hunt: sample(), team: 1 },
   { name: 'kids', hunt: small({ theme: 'kids', teams: [{ name: 'הצהובים', color: '#ffd23f' }, { name: 'השחורים', color: '#111111' }] }), team: 0 },
 ];
-
-async function axeFindings(page) {
-  if (!(await page.evaluate(() => typeof window.axe === 'object'))) await page.addScriptTag({ path: AXE });
-  const result = await page.evaluate(() => window.axe.run(document, { resultTypes: ['violations'] }));
-  return result.violations
-    .filter((v) => v.impact === 'serious' || v.impact === 'critical')
-    .map((v) => `${v.id}: ${v.nodes.map((n) => n.target.join(' ')).join(', ')}`);
-}
 
 test('game window look and accessibility', async (t) => {
   const hunt = await startHunt();

@@ -7,6 +7,7 @@ const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
 const http = require('node:http');
+const net = require('node:net');
 const { chromium } = require('playwright-core');
 
 const ROOT = path.resolve(__dirname, '..', '..');
@@ -24,6 +25,48 @@ function get(port, urlPath) {
   });
 }
 
+// Polls until check() gives a truthy value and resolves with it; the program, the browser and
+// the stand-in site each do their work on their own time. Fails after `ms` with `what`.
+async function waitFor(check, what, ms = 5000, every = 25) {
+  const end = Date.now() + ms;
+  for (;;) {
+    const v = await check();
+    if (v) return v;
+    if (Date.now() > end) throw new Error(`timed out waiting for ${what}`);
+    await new Promise((r) => setTimeout(r, every));
+  }
+}
+
+// The names in a folder, sorted; none when it does not exist (yet).
+function listFolder(dir) {
+  return fs.existsSync(dir) ? fs.readdirSync(dir).sort() : [];
+}
+
+// A loopback port that is free now, outside the ephemeral range (so the program's own port
+// can never be one the system hands out to a client), as the C++ harness picks one.
+async function freePort() {
+  for (;;) {
+    const port = 20000 + Math.floor(Math.random() * 10000);
+    const free = await new Promise((resolve) => {
+      const probe = net.createServer();
+      probe.once('error', () => resolve(false));
+      probe.listen(port, '127.0.0.1', () => probe.close(() => resolve(true)));
+    });
+    if (free) return port;
+  }
+}
+
+// Asks for the editor page once; its token when this program's page answered.
+async function editorToken(port) {
+  try {
+    const r = await get(port, '/');
+    const m = /var TOKEN = "([0-9a-f]+)"/.exec(r.body);
+    return r.status === 200 && m ? m[1] : null;
+  } catch (e) {
+    return null; // not up yet
+  }
+}
+
 // Starts the program; resolves with { port, token, dir, stop }. With opts.dir it starts again
 // on the folders of an earlier run (stopped with stop({ keep: true })), as after a restart;
 // opts.env adds to the program's environment (the maker's site, for example).
@@ -32,7 +75,7 @@ async function startHunt(opts = {}) {
   // The browser is a recorder: each window the program opens is written down as its --app address.
   fs.mkdirSync(`${dir}/rec`, { recursive: true });
   fs.writeFileSync(`${dir}/browser.sh`, `#!/bin/sh\nexec 2>/dev/null\nf=${dir}/rec/win.$(date +%s%N).$$\nprintf '%s\\n' "$@" > "$f.tmp" && mv "$f.tmp" "$f"\n`, { mode: 0o755 });
-  const port = 20000 + Math.floor(Math.random() * 10000);
+  const port = await freePort();
   const child = spawn(EXE, [], {
     env: {
       PATH: '/usr/bin:/bin', HOME: dir, XDG_CONFIG_HOME: `${dir}/config`, XDG_DATA_HOME: `${dir}/data`,
@@ -41,33 +84,29 @@ async function startHunt(opts = {}) {
     },
     stdio: 'ignore',
   });
-  for (let i = 0; i < 200; i++) {
-    try {
-      const r = await get(port, '/');
-      const m = /var TOKEN = "([0-9a-f]+)"/.exec(r.body);
-      if (r.status === 200 && m) {
-        return {
-          port, token: m[1], dir, base: `http://127.0.0.1:${port}`,
-          windows() {
-            return fs.readdirSync(`${dir}/rec`).filter((n) => !n.endsWith('.tmp')).sort()
-              .map((n) => fs.readFileSync(`${dir}/rec/${n}`, 'utf8').split('\n')[0].replace(/^--app=/, ''));
-          },
-          api(route, body) {
-            return fetch(`http://127.0.0.1:${port}${route}`, { method: 'POST', headers: { 'X-Token': m[1] }, body: JSON.stringify(body) });
-          },
-          alive() { return child.exitCode === null && child.signalCode === null; },
-          stop({ keep = false } = {}) {
-            child.kill('SIGKILL');
-            if (!keep) fs.rmSync(dir, { recursive: true, force: true });
-            return new Promise((r) => (child.exitCode !== null || child.signalCode !== null ? r() : child.once('exit', r)));
-          },
-        };
-      }
-    } catch (e) { /* not up yet */ }
-    await new Promise((r) => setTimeout(r, 25));
+  let token;
+  try {
+    token = await waitFor(() => editorToken(port), 'the program to answer', 10000);
+  } catch (e) {
+    child.kill('SIGKILL');
+    throw e;
   }
-  child.kill('SIGKILL');
-  throw new Error('the program did not answer');
+  return {
+    port, token, dir, base: `http://127.0.0.1:${port}`,
+    windows() {
+      return listFolder(`${dir}/rec`).filter((n) => !n.endsWith('.tmp'))
+        .map((n) => fs.readFileSync(`${dir}/rec/${n}`, 'utf8').split('\n')[0].replace(/^--app=/, ''));
+    },
+    api(route, body) {
+      return fetch(`http://127.0.0.1:${port}${route}`, { method: 'POST', headers: { 'X-Token': token }, body: JSON.stringify(body) });
+    },
+    alive() { return child.exitCode === null && child.signalCode === null; },
+    stop({ keep = false } = {}) {
+      child.kill('SIGKILL');
+      if (!keep) fs.rmSync(dir, { recursive: true, force: true });
+      return new Promise((r) => (child.exitCode !== null || child.signalCode !== null ? r() : child.once('exit', r)));
+    },
+  };
 }
 
 function launchBrowser() {
@@ -91,17 +130,16 @@ async function launchPlainBrowser(flags = []) {
     try { process.kill(-child.pid, 'SIGKILL'); } catch (e) { /* gone */ }
     fs.rmSync(dir, { recursive: true, force: true });
   };
-  for (let i = 0; i < 600; i++) {
-    let port;
-    try { port = fs.readFileSync(`${dir}/DevToolsActivePort`, 'utf8').split('\n')[0]; } catch (e) { /* not yet */ }
-    if (port) {
-      const browser = await chromium.connectOverCDP(`http://127.0.0.1:${port}`, { noDefaults: true });
-      return { browser, context: browser.contexts()[0], stop };
-    }
-    await new Promise((r) => setTimeout(r, 50));
+  let port;
+  try {
+    port = await waitFor(() => listFolder(dir).includes('DevToolsActivePort') &&
+      fs.readFileSync(`${dir}/DevToolsActivePort`, 'utf8').split('\n')[0], 'chromium to start', 30000, 50);
+  } catch (e) {
+    stop();
+    throw e;
   }
-  stop();
-  throw new Error('chromium did not start');
+  const browser = await chromium.connectOverCDP(`http://127.0.0.1:${port}`, { noDefaults: true });
+  return { browser, context: browser.contexts()[0], stop };
 }
 
 // Opens the editor page with Base started, as a window starts: the page's own script
@@ -133,4 +171,4 @@ async function axeFindings(page) {
     .map((v) => `${v.id}: ${v.nodes.map((n) => n.target.join(' ')).join(', ')}`);
 }
 
-module.exports = { startHunt, launchBrowser, launchPlainBrowser, get, openBase, axeFindings };
+module.exports = { startHunt, launchBrowser, launchPlainBrowser, get, openBase, axeFindings, waitFor, listFolder, freePort };

@@ -5,7 +5,7 @@
 const test = require('node:test');
 const assert = require('node:assert/strict');
 const path = require('node:path');
-const { startHunt, launchBrowser } = require('./harness');
+const { startHunt, launchBrowser, waitFor } = require('./harness');
 const SAMPLE = require('../fixtures/sample_hunt.json');
 
 // A page whose print() and close() only count their calls, with its clock under the test's control.
@@ -30,12 +30,7 @@ async function printAddress(hunt, body) {
   const before = hunt.windows().length;
   const res = await hunt.api('/api/print', body);
   assert.equal(res.status, 200);
-  for (let i = 0; i < 200; i++) {
-    const w = hunt.windows();
-    if (w.length > before) return w[w.length - 1];
-    await new Promise((r) => setTimeout(r, 20));
-  }
-  throw new Error('no kit window opened');
+  return waitFor(() => hunt.windows()[before], 'a kit window');
 }
 
 test('kit window', async (t) => {

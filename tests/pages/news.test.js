@@ -9,7 +9,7 @@ const { spawn } = require('node:child_process');
 const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
-const { startHunt, launchBrowser, axeFindings } = require('./harness');
+const { startHunt, launchBrowser, axeFindings, waitFor } = require('./harness');
 const { openEditor, toastSays } = require('./editor-helpers');
 
 const VERSION = '/apps/treasure-hunt/version.json';
@@ -23,11 +23,13 @@ async function startSite() {
     child.kill('SIGKILL');
     fs.rmSync(dir, { recursive: true, force: true });
   };
-  for (let i = 0; i < 300 && !fs.existsSync(`${dir}/port`); i++) await new Promise((r) => setTimeout(r, 50));
-  const port = fs.existsSync(`${dir}/port`) && fs.readFileSync(`${dir}/port`, 'utf8').trim();
-  if (!port) {
+  let port;
+  try {
+    port = await waitFor(() => fs.existsSync(`${dir}/port`) && fs.readFileSync(`${dir}/port`, 'utf8').trim(),
+      'the stand-in site to start', 15000, 50);
+  } catch (e) {
     stop();
-    throw new Error('the stand-in site did not start');
+    throw e;
   }
   return {
     address: `https://127.0.0.1:${port}`,

@@ -1,7 +1,9 @@
 // A program window that is hidden for long keeps the program alive: Chromium slows the timers
 // of a hidden page to about one wake-up a minute, slower than the host's 45 seconds without
 // contact, so /alive must keep its pace from somewhere that isn't slowed. Here the slowing
-// starts after 10 seconds instead of minutes.
+// starts after 10 seconds instead of minutes, and the program's limits run at 0.4 of their
+// length (18 seconds without contact instead of 45), so 20 slowed seconds are as telling as
+// 50 would be at full length.
 'use strict';
 const test = require('node:test');
 const assert = require('node:assert/strict');
@@ -11,12 +13,14 @@ const { startHunt, launchPlainBrowser } = require('./harness');
 // the build honours it, else about a minute), then wakes the page once a minute.
 const THROTTLING = ['--enable-features=IntensiveWakeUpThrottling:grace_period_seconds/10',
   '--disable-features=QuickIntensiveWakeUpThrottlingAfterLoading'];
+const TIME_SCALE = 0.4;
 const SLOWED_WITHIN_MS = 180000;
-const SLOWED_FOR_MS = 50000; // longer than the host waits without contact
+const SLOWED_FOR_MS = 20000; // longer than the host waits without contact (45 s x 0.4)
+const HELD_BACK_MS = 12000; // the page's 5 s timer this late has been slowed
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
 test('a hidden window keeps the program alive', async (t) => {
-  const hunt = await startHunt();
+  const hunt = await startHunt({ env: { HUNT_TIME_SCALE: String(TIME_SCALE) } });
   await hunt.api('/api/accept', {});
   const { context, stop } = await launchPlainBrowser(THROTTLING);
   t.after(async () => { stop(); await hunt.stop(); });
@@ -41,9 +45,9 @@ test('a hidden window keeps the program alive', async (t) => {
   // Wait until the page's own timer has been held back, proof that the slowing is on.
   let slowedAt = 0;
   while (!slowedAt && Date.now() - hiddenAt < SLOWED_WITHIN_MS) {
-    await sleep(2000);
+    await sleep(1000);
     const last = await page.evaluate(() => window.ticks[window.ticks.length - 1] || 0);
-    if (last && Date.now() - last > 20000) slowedAt = last;
+    if (last && Date.now() - last > HELD_BACK_MS) slowedAt = last;
   }
   assert.ok(slowedAt, 'Chromium never slowed the hidden page, so this run proves nothing');
   await sleep(Math.max(0, slowedAt + SLOWED_FOR_MS - Date.now()));

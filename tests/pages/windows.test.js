@@ -3,15 +3,10 @@
 'use strict';
 const test = require('node:test');
 const assert = require('node:assert/strict');
-const { startHunt, launchBrowser } = require('./harness');
+const { startHunt, launchBrowser, waitFor } = require('./harness');
 
-async function waitForWindow(hunt, marker) {
-  for (let i = 0; i < 100; i++) {
-    const w = hunt.windows().find((a) => a.includes(marker));
-    if (w) return w;
-    await new Promise((r) => setTimeout(r, 20));
-  }
-  throw new Error('no window opened at ' + marker);
+function waitForWindow(hunt, marker) {
+  return waitFor(() => hunt.windows().find((a) => a.includes(marker)), 'a window at ' + marker);
 }
 
 test('job windows', async (t) => {
