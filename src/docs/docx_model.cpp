@@ -11,7 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "server/http.h"
-#include "server/json_scan.h"
+#include "json/json_scan.h"
 
 namespace hunt {
 namespace {

@@ -4,7 +4,7 @@
 // double range. And it is several times faster than building a document, which matters
 // for a list of hundreds of saved works. Nesting is tracked on a heap stack, so a deeply
 // nested text cannot exhaust the call stack, and it is bounded (kMaxJSONDepth).
-#include "server/json_scan.h"
+#include "json/json_scan.h"
 
 #include <cctype>
 #include <cstring>
@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "host/utf16.h"
-#include "server/json.h"
+#include "json/json_text.h"
 
 namespace hunt {
 namespace {

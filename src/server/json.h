@@ -16,6 +16,8 @@
 #include <variant>
 #include <vector>
 
+#include "json/json_text.h"
+
 namespace hunt {
 
 // A JSON value kept byte for byte as it was posted.
@@ -44,19 +46,5 @@ std::vector<std::pair<std::string, std::string_view>> objectMembers(std::string_
 // Decodes the first value of body into the fields. A top-level null leaves every field
 // absent; any other value that is not an object fails. Returns false on every failure.
 bool decodeBody(std::string_view body, std::initializer_list<BodyField> fields);
-
-// The JSON text of a value as answers carry it: compact, map keys sorted (ordered_json
-// keeps a record's declared order), and <, >, &, U+2028 and U+2029 written as \u escapes
-// so the text can stand anywhere in a page. No line feed is added.
-std::string jsonText(const nlohmann::json& v);
-std::string jsonText(const nlohmann::ordered_json& v);
-
-// Escapes <, >, & and the two Unicode line separators in JSON text. Those characters can
-// only stand inside strings in valid JSON, so the value it denotes is unchanged.
-std::string escapeJSONText(std::string_view text);
-
-// The same for the given ASCII characters only (each written as \u00XX) and the two line
-// separators.
-std::string escapeJSONChars(std::string_view text, std::string_view ascii);
 
 }  // namespace hunt

@@ -9,7 +9,7 @@
 #include <cmath>
 #include <ctime>
 
-#include "server/json_scan.h"
+#include "json/json_scan.h"
 
 namespace hunt {
 namespace {

@@ -7,7 +7,7 @@
 #include "host/app_info.h"
 #include "host/desktop.h"
 #include "server/json.h"
-#include "server/json_scan.h"
+#include "json/json_scan.h"
 #include "store/files.h"
 #include "store/works.h"
 

@@ -12,7 +12,7 @@
 #include "host/process.h"
 #include "server/jobs.h"
 #include "server/json.h"
-#include "server/json_scan.h"
+#include "json/json_scan.h"
 #include "store/files.h"
 
 namespace hunt {

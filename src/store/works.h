@@ -13,7 +13,7 @@
 
 #include "server/api.h"
 #include "server/http.h"
-#include "server/json_scan.h"
+#include "json/json_scan.h"
 
 namespace hunt {
 

@@ -1,5 +1,5 @@
 // The strict JSON scanner: the grammar, agreement with a full parser, and compact output.
-#include "server/json_scan.h"
+#include "json/json_scan.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "host/process.h"
-#include "server/json_scan.h"
+#include "json/json_scan.h"
 
 namespace hunt {
 namespace {
