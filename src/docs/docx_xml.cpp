@@ -6,6 +6,8 @@
 
 #include <algorithm>
 
+#include "host/utf8.h"
+
 namespace hunt {
 namespace {
 
@@ -22,35 +24,6 @@ bool isHex(char c) {
 
 bool inRange(std::int64_t v, std::int64_t lo, std::int64_t hi) {
   return v >= lo && v <= hi;
-}
-
-// Length of the valid UTF-8 sequence at s[i] and its code point, or 0 when the bytes there
-// are not one (overlong forms, surrogates and values past U+10FFFF included).
-std::size_t utf8At(std::string_view s, std::size_t i, char32_t& cp) {
-  auto b = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
-  unsigned char c = b(i);
-  std::size_t n;
-  unsigned char lo = 0x80, hi = 0xBF;
-  if (c >= 0xC2 && c <= 0xDF) {
-    n = 2, cp = c & 0x1F;
-  } else if (c >= 0xE0 && c <= 0xEF) {
-    n = 3, cp = c & 0x0F;
-    if (c == 0xE0) lo = 0xA0;
-    if (c == 0xED) hi = 0x9F;
-  } else if (c >= 0xF0 && c <= 0xF4) {
-    n = 4, cp = c & 0x07;
-    if (c == 0xF0) lo = 0x90;
-    if (c == 0xF4) hi = 0x8F;
-  } else {
-    return 0;
-  }
-  if (i + n > s.size()) return 0;
-  for (std::size_t k = 1; k < n; ++k) {
-    unsigned char t = b(i + k);
-    if (t < (k == 1 ? lo : 0x80) || t > (k == 1 ? hi : 0xBF)) return 0;
-    cp = (cp << 6) | (t & 0x3F);
-  }
-  return n;
 }
 
 bool xmlAllows(char32_t cp) {
@@ -180,8 +153,7 @@ std::string xmlText(std::string_view s) {
           out += c;
           break;
         }
-        char32_t cp = 0;
-        std::size_t n = utf8At(s, i, cp);
+        auto [cp, n] = utf8At(s, i);
         if (n == 0 || !xmlAllows(cp)) {
           out += kReplacement;  // one for each byte that starts no valid character
           i += n == 0 ? 1 : n;

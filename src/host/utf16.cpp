@@ -2,40 +2,17 @@
 // system's own (MultiByteToWideChar) exists only on Windows.
 #include "host/utf16.h"
 
+#include "host/utf8.h"
+
 namespace hunt {
 namespace {
 
-constexpr char32_t kReplacement = 0xFFFD;
-
-// Decodes the code point that starts at s[i] and advances i past it; a malformed start
-// byte or sequence yields U+FFFD and advances one byte.
+// Decodes the code point that starts at s[i] and advances i past it; bytes that start no
+// well-formed character yield U+FFFD and advance one byte.
 char32_t nextCodePoint(std::string_view s, std::size_t& i) {
-  unsigned char c = static_cast<unsigned char>(s[i]);
-  if (c < 0x80) {
-    ++i;
-    return c;
-  }
-  std::size_t len = (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
-  if (len == 0 || i + len > s.size()) {
-    ++i;
-    return kReplacement;
-  }
-  char32_t cp = c & (0x7F >> len);
-  for (std::size_t k = 1; k < len; ++k) {
-    unsigned char d = static_cast<unsigned char>(s[i + k]);
-    if ((d & 0xC0) != 0x80) {
-      ++i;
-      return kReplacement;
-    }
-    cp = cp << 6 | (d & 0x3F);
-  }
-  static constexpr char32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
-  if (cp < least[len] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
-    ++i;
-    return kReplacement;
-  }
-  i += len;
-  return cp;
+  UTF8Char c = utf8At(s, i);
+  i += c.len ? c.len : 1;
+  return c.cp;
 }
 
 }  // namespace
@@ -84,7 +61,7 @@ std::string fromUTF16(std::u16string_view utf16) {
       appendUTF8(out, 0x10000 + ((u - 0xD800) << 10) + (utf16[i + 1] - 0xDC00));
       ++i;
     } else {
-      appendUTF8(out, u >= 0xD800 && u <= 0xDFFF ? kReplacement : u);
+      appendUTF8(out, u >= 0xD800 && u <= 0xDFFF ? kReplacementChar : u);
     }
   }
   return out;

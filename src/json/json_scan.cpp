@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "host/utf16.h"
+#include "host/utf8.h"
 #include "json/json_text.h"
 
 namespace hunt {
@@ -144,26 +145,9 @@ class Scanner {
     return true;
   }
 
-  // Length of a valid UTF-8 sequence of two to four bytes at p_, or 0.
+  // Length of the well-formed UTF-8 character at p_, or 0.
   std::size_t multiByte() const {
-    auto b = [this](std::ptrdiff_t i) { return static_cast<unsigned char>(p_[i]); };
-    std::ptrdiff_t left = end_ - p_;
-    unsigned char c = b(0);
-    auto cont = [&](std::ptrdiff_t i) { return i < left && (b(i) & 0xC0) == 0x80; };
-    if (c >= 0xC2 && c <= 0xDF) return cont(1) ? 2 : 0;
-    if (c >= 0xE0 && c <= 0xEF) {
-      if (!cont(1) || !cont(2)) return 0;
-      if (c == 0xE0 && b(1) < 0xA0) return 0;  // overlong
-      if (c == 0xED && b(1) > 0x9F) return 0;  // surrogate
-      return 3;
-    }
-    if (c >= 0xF0 && c <= 0xF4) {
-      if (!cont(1) || !cont(2) || !cont(3)) return 0;
-      if (c == 0xF0 && b(1) < 0x90) return 0;  // overlong
-      if (c == 0xF4 && b(1) > 0x8F) return 0;  // beyond U+10FFFF
-      return 4;
-    }
-    return 0;
+    return utf8At(std::string_view(p_, static_cast<std::size_t>(end_ - p_)), 0).len;
   }
 
   // A string at p_ (on its opening quote); decoded into out when out is given.

@@ -8,6 +8,7 @@
 
 #include "host/disk.h"
 #include "host/process.h"
+#include "host/utf8.h"
 
 namespace hunt {
 
@@ -47,37 +48,36 @@ bool isUnicodeSpace(char32_t c) {
          c == 0x3000;
 }
 
-// One character of a UTF-8 text: its code point and its bytes. A byte that does not start a
-// valid sequence is a character of its own, with code point U+FFFD.
+// The Unicode controls of writing direction (LRM, RLM, the embeddings and overrides, the
+// isolates and the Arabic letter mark). In a file name they can turn its visible order
+// around ("txt.exe" shown as "exe.txt"), a known way to disguise a file's type, so names
+// never keep them.
+bool isDirectionControl(char32_t c) {
+  return c == 0x200E || c == 0x200F || (c >= 0x202A && c <= 0x202E) ||
+         (c >= 0x2066 && c <= 0x2069) || c == 0x061C;
+}
+
+// One character of a name: its code point and its bytes.
 struct Char {
   char32_t cp;
   std::string_view bytes;
 };
 
-std::vector<Char> decodeUTF8(std::string_view s) {
+// The characters of a UTF-8 text, direction controls left out. Each byte that starts no
+// well-formed character (overlong forms and surrogates included) becomes U+FFFD, as the
+// Windows form's conversion to UTF-16 makes it, so a name is the same on both systems and
+// always valid UTF-8.
+std::vector<Char> nameChars(std::string_view s) {
   std::vector<Char> out;
-  std::size_t i = 0;
-  while (i < s.size()) {
-    unsigned char c = static_cast<unsigned char>(s[i]);
-    std::size_t len = c < 0x80         ? 1
-                      : (c >> 5) == 6  ? 2
-                      : (c >> 4) == 14 ? 3
-                      : (c >> 3) == 30 ? 4
-                                       : 0;
-    char32_t cp = len == 1 ? c : len == 2 ? c & 0x1F : len == 3 ? c & 0x0F : c & 0x07;
-    bool ok = len > 0 && i + len <= s.size();
-    for (std::size_t k = 1; ok && k < len; ++k) {
-      unsigned char d = static_cast<unsigned char>(s[i + k]);
-      if ((d & 0xC0) != 0x80) ok = false;
-      cp = cp << 6 | (d & 0x3F);
-    }
-    if (!ok) {
-      out.push_back({0xFFFD, s.substr(i, 1)});
+  for (std::size_t i = 0; i < s.size();) {
+    UTF8Char c = utf8At(s, i);
+    if (c.len == 0) {
+      out.push_back({kReplacementChar, "\xEF\xBF\xBD"});
       ++i;
       continue;
     }
-    out.push_back({cp, s.substr(i, len)});
-    i += len;
+    if (!isDirectionControl(c.cp)) out.push_back({c.cp, s.substr(i, c.len)});
+    i += c.len;
   }
   return out;
 }
@@ -117,7 +117,7 @@ std::string safeName(std::string_view name, std::string_view fallback) {
     cleaned += ' ';
   }
   // 2 and 3. Trim white space and join the words with single spaces.
-  std::vector<Char> chars = decodeUTF8(cleaned);
+  std::vector<Char> chars = nameChars(cleaned);
   std::vector<Char> joined;
   bool pendingSpace = false;
   for (const Char& c : chars) {

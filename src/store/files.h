@@ -28,8 +28,9 @@ FileError writeFileSafe(const std::string& path, std::string_view bytes);
 // path (also a link). A file that cannot be written whole is removed again.
 CreateStatus createFile(const std::string& path, std::string_view bytes);
 
-// Turns a hunt's title into a file name without extension: runs of characters that file
-// names cannot hold become one space, white space is trimmed and collapsed, dots and spaces
+// Turns a hunt's title into a file name without extension: the controls of writing
+// direction are dropped, bytes that are not UTF-8 become U+FFFD, runs of characters that
+// file names cannot hold become one space, white space is trimmed and collapsed, dots and spaces
 // are dropped from the end, a name that Windows keeps for a device (CON, NUL, COM1, LPT1 and
 // the like, with or without an extension) gets an underscore after it, and at most 60
 // characters are kept. Empty gives the fallback. The result never holds a path separator,

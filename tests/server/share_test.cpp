@@ -83,6 +83,9 @@ TEST(ShareServer, NamesThatCannotBeFileNamesUseTheFallbackAndStayInTheFolder) {
       {"/api/itemfile", "../../../tmp/evil", ".. .. .. tmp evil.hunt"},
       {"/api/itemfile", "..", "dod ev ivadid (2).hunt"},
       {"/api/export", "", "dod ev ivadid" + kTag + " (2).html"},
+      // Controls of writing direction alone, and one that would show "exe.txt" for txt.exe.
+      {"/api/itemfile", "\u202E\u2066\u200F\u061C", "dod ev ivadid (3).hunt"},
+      {"/api/export", "a\u202Etxt.exe", "atxt.exe" + kTag + ".html"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -68,6 +68,54 @@ TEST(SafeName, TitlesBecomeNamesThatStayInTheirFolder) {
   }
 }
 
+// The controls of writing direction can make a name read as another type ("txt.exe" shown
+// as "exe.txt"): they leave the name, on every system; alone they give the fallback.
+TEST(SafeName, ControlsOfWritingDirectionAreDropped) {
+  const std::string fb = "dod ev ivadid";
+  struct Case {
+    std::string title, expected;
+  } cases[] = {
+      {"\u202E", fb},
+      {"\u200E\u200F\u202A\u202B\u202C\u202D\u202E\u2066\u2067\u2068\u2069\u061C", fb},
+      {" \u202E . \u2069 ", fb},
+      {"photo\u202Egpj.exe", "photogpj.exe"},
+      {"a \u2067b\u2069 c", "a b c"},
+      {"שלום\u200F", "שלום"},
+      {"\u200D\u2060a\u202F", "\u200D\u2060a"},  // joiners are not direction controls
+      {std::string(59, 'q') + "\u202E" + "rs", std::string(59, 'q') + "r"},  // not counted
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.title);
+    EXPECT_EQ(safeName(c.title, fb), c.expected);
+  }
+}
+
+// Bytes that are not UTF-8 (overlong forms, encoded surrogates, cut sequences) become one
+// U+FFFD each, as the Windows form's conversion makes them, so the name is the same valid
+// UTF-8 on both systems; an overlong dot or slash is no dot or slash.
+TEST(SafeName, BytesThatAreNotUTF8BecomeReplacementCharacters) {
+  const std::string fb = "dod ev ivadid";
+  const std::string r = "\xEF\xBF\xBD";
+  struct Case {
+    std::string title, expected;
+  } cases[] = {
+      {"\xC0\xAE\xC0\xAE", r + r + r + r},  // overlong ".."
+      {"a\xC0\xAF"
+       "b",
+       "a" + r + r + "b"},  // overlong "/"
+      {"\xED\xA0\xBD"
+       "x",
+       r + r + r + "x"},                    // encoded surrogate
+      {"x\xF0\x9F\xA7", "x" + r + r + r},   // emoji cut short
+      {"\xF4\x90\x80\x80", r + r + r + r},  // past U+10FFFF
+      {"ok\xFF.", "ok" + r},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.title);
+    EXPECT_EQ(safeName(c.title, fb), c.expected);
+  }
+}
+
 // Names Windows keeps for devices would open the device instead of a file there: the write
 // would "succeed" and keep nothing. They are changed on every system.
 TEST(SafeName, NamesOfWindowsDevicesAreNeverUsedAsTheyAre) {
