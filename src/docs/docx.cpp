@@ -7,6 +7,7 @@
 
 #include "docs/docx_xml.h"
 #include "host/app_info.h"
+#include "host/clock.h"
 
 namespace hunt {
 
@@ -157,15 +158,6 @@ std::string coreProperties(std::string_view title, const std::string& time) {
 }
 
 }  // namespace
-
-std::string w3cTime(std::chrono::system_clock::time_point t) {
-  std::time_t secs = std::chrono::system_clock::to_time_t(t);
-  std::tm tm{};
-  gmtime_r(&secs, &tm);
-  char buf[32];
-  std::strftime(buf, sizeof buf, "%Y-%m-%dT%H:%M:%SZ", &tm);
-  return buf;
-}
 
 std::vector<ZipEntry> docxEntries(std::string_view title, std::string_view credit,
                                   const std::vector<DocBlock>& blocks,

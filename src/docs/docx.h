@@ -21,9 +21,6 @@ namespace hunt {
 // the body, the pictures and their compressed copies in memory at once.
 extern std::mutex docxMu;
 
-// The time as the core properties write it: 2026-12-14T07:05:09Z (UTC, whole seconds).
-std::string w3cTime(std::chrono::system_clock::time_point t);
-
 // The package's entries in their order: content types, package relationships, document
 // relationships, body, styles, footer, core properties, then one media entry per picture.
 std::vector<ZipEntry> docxEntries(std::string_view title, std::string_view credit,

@@ -62,7 +62,4 @@ struct FolderEntry {
 // The entries of a folder, in no particular order; empty when it cannot be read.
 std::vector<FolderEntry> listFolder(const std::string& dir);
 
-// The local time zone's offset from UTC, in seconds, at that moment (0 when unknown).
-int utcOffsetAt(std::int64_t seconds);
-
 }  // namespace hunt

@@ -153,11 +153,4 @@ std::vector<FolderEntry> listFolder(const std::string& dir) {
   return out;
 }
 
-int utcOffsetAt(std::int64_t seconds) {
-  std::time_t t = static_cast<std::time_t>(seconds);
-  std::tm tm{};
-  if (!::localtime_r(&t, &tm)) return 0;
-  return static_cast<int>(tm.tm_gmtoff);
-}
-
 }  // namespace hunt

@@ -45,16 +45,8 @@ bool writeAll(HANDLE h, std::string_view bytes) {
   return true;
 }
 
-// 100-nanosecond ticks between 1601-01-01 and 1970-01-01.
-constexpr std::int64_t kEpochTicks = 116444736000000000LL;
-
-std::int64_t ticksOf(FILETIME t) {
-  return static_cast<std::int64_t>((static_cast<std::uint64_t>(t.dwHighDateTime) << 32) |
-                                   t.dwLowDateTime);
-}
-
 void setTime(FolderEntry& e, FILETIME t) {
-  std::int64_t ticks = ticksOf(t) - kEpochTicks;
+  std::int64_t ticks = win::ticksOf(t) - win::kUnixEpochTicks;
   e.seconds = ticks >= 0 ? ticks / 10000000 : (ticks - 9999999) / 10000000;
   e.nanos = (ticks - e.seconds * 10000000) * 100;
   e.timeKnown = true;
@@ -241,20 +233,6 @@ std::vector<FolderEntry> listFolder(const std::string& dir) {
   } while (::FindNextFileW(h, &fd));
   ::FindClose(h);
   return out;
-}
-
-int utcOffsetAt(std::int64_t seconds) {
-  std::int64_t ticks = seconds * 10000000 + kEpochTicks;
-  if (ticks < 0) return 0;
-  FILETIME utcFile{static_cast<DWORD>(ticks), static_cast<DWORD>(ticks >> 32)};
-  SYSTEMTIME utc, local;
-  // The current zone, with its daylight-saving rule applied to that date.
-  if (!::FileTimeToSystemTime(&utcFile, &utc) ||
-      !::SystemTimeToTzSpecificLocalTime(nullptr, &utc, &local))
-    return 0;
-  FILETIME localFile;
-  if (!::SystemTimeToFileTime(&local, &localFile)) return 0;
-  return static_cast<int>((ticksOf(localFile) - ticks) / 10000000);
 }
 
 }  // namespace hunt

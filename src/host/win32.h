@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -66,6 +67,14 @@ inline std::string tempDir() {
   std::string t = n ? narrow(std::wstring_view(buf, n)) : std::string("C:\\Windows\\Temp");
   while (t.size() > 3 && (t.back() == '\\' || t.back() == '/')) t.pop_back();
   return t;
+}
+
+// 100-nanosecond ticks between 1601-01-01, where a FILETIME counts from, and 1970-01-01.
+inline constexpr std::int64_t kUnixEpochTicks = 116444736000000000LL;
+
+inline std::int64_t ticksOf(FILETIME t) {
+  return static_cast<std::int64_t>((static_cast<std::uint64_t>(t.dwHighDateTime) << 32) |
+                                   t.dwLowDateTime);
 }
 
 }  // namespace hunt::win

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "host/app_info.h"
+#include "host/clock.h"
 #include "host/time_limits.h"
 #include "site/https_client.h"
 #include "store/prefs.h"

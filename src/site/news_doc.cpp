@@ -198,17 +198,4 @@ std::string newsJSON(const News& n) {
   return jsonText(rec);
 }
 
-std::string localDate() {
-  std::time_t now = std::time(nullptr);
-  std::tm local{};
-#ifdef _WIN32
-  localtime_s(&local, &now);
-#else
-  localtime_r(&now, &local);
-#endif
-  char buf[16];
-  std::strftime(buf, sizeof buf, "%Y-%m-%d", &local);
-  return buf;
-}
-
 }  // namespace hunt

@@ -61,7 +61,4 @@ void takeVersion(News& n, const std::optional<std::string>& version,
 // members left out, markup characters escaped.
 std::string newsJSON(const News& n);
 
-// Today's date in local time, YYYY-MM-DD.
-std::string localDate();
-
 }  // namespace hunt

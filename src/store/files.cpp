@@ -1,5 +1,5 @@
 // File helpers: whole-file replacement, new files for the person, file names from titles,
-// numbered free paths and RFC 3339 times, all built on the platform's file primitives.
+// numbered free paths, all built on the platform's file primitives.
 #include "store/files.h"
 
 #include <cstdio>
@@ -177,55 +177,6 @@ std::optional<std::string> writeNumbered(const std::string& folder, const std::s
     if (s == CreateStatus::failed) return std::nullopt;
   }
   return std::nullopt;
-}
-
-// --- Times ---
-
-namespace {
-
-// Civil date from days since 1970-01-01 (proleptic Gregorian calendar).
-void civilFromDays(std::int64_t z, std::int64_t& y, unsigned& m, unsigned& d) {
-  z += 719468;
-  std::int64_t era = (z >= 0 ? z : z - 146096) / 146097;
-  auto doe = static_cast<unsigned>(z - era * 146097);
-  unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-  y = static_cast<std::int64_t>(yoe) + era * 400;
-  unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-  unsigned mp = (5 * doy + 2) / 153;
-  d = doy - (153 * mp + 2) / 5 + 1;
-  m = mp < 10 ? mp + 3 : mp - 9;
-  if (m <= 2) ++y;
-}
-
-}  // namespace
-
-std::string rfc3339(std::int64_t seconds, std::int64_t nanos, int offsetSeconds) {
-  std::int64_t local = seconds + offsetSeconds;
-  std::int64_t days = local >= 0 ? local / 86400 : (local - 86399) / 86400;
-  std::int64_t secOfDay = local - days * 86400;
-  std::int64_t y;
-  unsigned m, d;
-  civilFromDays(days, y, m, d);
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%04lld-%02u-%02uT%02d:%02d:%02d", static_cast<long long>(y), m, d,
-                static_cast<int>(secOfDay / 3600), static_cast<int>(secOfDay / 60 % 60),
-                static_cast<int>(secOfDay % 60));
-  std::string out = buf;
-  if (nanos > 0) {
-    std::snprintf(buf, sizeof buf, ".%09lld", static_cast<long long>(nanos % 1000000000));
-    std::string frac = buf;
-    while (frac.back() == '0') frac.pop_back();
-    out += frac;
-  }
-  if (offsetSeconds == 0) return out + "Z";
-  int off = offsetSeconds < 0 ? -offsetSeconds : offsetSeconds;
-  std::snprintf(buf, sizeof buf, "%c%02d:%02d", offsetSeconds < 0 ? '-' : '+', off / 3600,
-                off / 60 % 60);
-  return out + buf;
-}
-
-std::string localRFC3339(std::int64_t seconds, std::int64_t nanos) {
-  return rfc3339(seconds, nanos, utcOffsetAt(seconds));
 }
 
 }  // namespace hunt

@@ -60,11 +60,4 @@ std::optional<std::string> freePath(const std::string& folder, const std::string
 std::optional<std::string> writeNumbered(const std::string& folder, const std::string& base,
                                          const std::string& ext, std::string_view bytes);
 
-// RFC 3339 date and time with the given offset from UTC in seconds ("Z" when it is 0) and
-// up to nine fraction digits, trailing zeros dropped (no fraction at all when it is 0).
-std::string rfc3339(std::int64_t seconds, std::int64_t nanos, int offsetSeconds);
-
-// The same in the local time zone of the process.
-std::string localRFC3339(std::int64_t seconds, std::int64_t nanos);
-
 }  // namespace hunt

@@ -7,12 +7,13 @@
 #include <algorithm>
 #include <regex>
 
+#include "host/clock.h"
 #include "host/desktop.h"
 #include "host/disk.h"
 #include "host/process.h"
+#include "json/json_scan.h"
 #include "server/jobs.h"
 #include "server/json.h"
-#include "json/json_scan.h"
 #include "store/files.h"
 
 namespace hunt {

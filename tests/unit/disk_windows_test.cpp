@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "host/clock.h"
 #include "host/disk.h"
 #include "host/win32.h"
 #include "support.h"

@@ -261,8 +261,6 @@ TEST(Docx, MakeDocxZipsTheEntries) {
     EXPECT_EQ(back[i].name, entries[i].name);
     EXPECT_EQ(back[i].data, entries[i].data);
   }
-  EXPECT_EQ(w3cTime(std::chrono::system_clock::time_point{}), "1970-01-01T00:00:00Z");
-  EXPECT_EQ(w3cTime(kTime + std::chrono::milliseconds(999)), "2026-12-14T07:05:09Z");
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <ctime>
 #include <filesystem>
 
+#include "host/clock.h"
 #include "store/files.h"
 #include "support.h"
 

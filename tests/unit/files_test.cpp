@@ -249,27 +249,5 @@ TEST(ReadFile, ReadsRegularFilesOnly) {
   EXPECT_FALSE(readFile(d / "none", got));
 }
 
-TEST(Rfc3339, OffsetsAndFractions) {
-  struct Case {
-    std::int64_t sec, nanos;
-    int offset;
-    const char* expected;
-  } cases[] = {
-      {0, 0, 0, "1970-01-01T00:00:00Z"},
-      {1700000000, 123456789, 0, "2023-11-14T22:13:20.123456789Z"},
-      {1700000000, 120000000, 0, "2023-11-14T22:13:20.12Z"},
-      {1700000000, 1, 0, "2023-11-14T22:13:20.000000001Z"},
-      {1700000000, 500000000, 7200, "2023-11-15T00:13:20.5+02:00"},
-      {1700000000, 0, -(5 * 3600 + 30 * 60), "2023-11-14T16:43:20-05:30"},
-      {951782400, 0, 0, "2000-02-29T00:00:00Z"},
-      {-1, 0, 0, "1969-12-31T23:59:59Z"},
-      {-62135596800, 0, 0, "0001-01-01T00:00:00Z"},  // the zero time
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.expected);
-    EXPECT_EQ(rfc3339(c.sec, c.nanos, c.offset), c.expected);
-  }
-}
-
 }  // namespace
 }  // namespace hunt

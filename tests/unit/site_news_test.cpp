@@ -211,12 +211,5 @@ TEST(NewsCache, KeepsAnyAnswerForThirtyMinutes) {
   EXPECT_EQ(fetches, 2);
 }
 
-TEST(LocalDate, YearMonthDayWithHyphens) {
-  std::string d = localDate();
-  ASSERT_EQ(d.size(), 10u) << d;
-  EXPECT_EQ(d[4], '-');
-  EXPECT_EQ(d[7], '-');
-}
-
 }  // namespace
 }  // namespace hunt
