@@ -83,11 +83,6 @@ void watchWindows() {
   watchLoop(scaledLimit(kWatchPeriod), scaledLimit(kSilenceLimit));
 }
 
-const Patterns& patterns() {
-  static const Patterns p;
-  return p;
-}
-
 bool constantTimeEquals(std::string_view a, std::string_view b) {
   // The loop always runs over b's full length, so the time reveals nothing of where a and
   // b differ; the length itself is no secret (every token has 48 digits).

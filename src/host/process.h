@@ -1,12 +1,11 @@
 // Process-wide values made once at start and kept until the process ends: the API token,
-// the server's own address, the time of last contact, the busy counter, and the compiled
-// patterns. Also the two ways a serving process ends (watchdog and quit).
+// the server's own address, the time of last contact and the busy counter. Also the two ways a
+// serving process ends (watchdog and quit).
 #pragma once
 
 #include <chrono>
 #include <cstdint>
 #include <functional>
-#include <regex>
 #include <string>
 
 namespace hunt {
@@ -38,12 +37,6 @@ bool busy();
 
 // The watchdog's loop with its period and silence limit given (tests shorten them).
 [[noreturn]] void watchLoop(std::chrono::milliseconds period, std::chrono::milliseconds limit);
-
-// Compiled patterns, shared read-only by all tasks.
-struct Patterns {
-  std::regex id{"^[0-9a-f]{20}$"};
-};
-const Patterns& patterns();
 
 // Compares two texts in time that depends only on their lengths, not on where they differ.
 bool constantTimeEquals(std::string_view a, std::string_view b);

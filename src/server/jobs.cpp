@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "host/desktop.h"
+#include "host/ids.h"
 #include "host/process.h"
 #include "host/task.h"
 #include "server/pages.h"
@@ -41,10 +42,6 @@ void servePage(Request& req, Response& res, const std::string& tmpl) {
 }
 
 }  // namespace
-
-std::string newID() {
-  return randomHex(10);
-}
 
 std::string addJob(std::optional<std::string> data, std::optional<std::vector<std::string>> parts) {
   std::lock_guard<std::mutex> lock(jobsMu);

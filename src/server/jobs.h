@@ -21,9 +21,6 @@
 
 namespace hunt {
 
-// 20 lowercase hex digits from 10 bytes of the system's cryptographic source.
-std::string newID();
-
 struct Job {
   std::optional<std::string> data;                // raw JSON as posted; never read here
   std::optional<std::vector<std::string>> parts;  // kit parts, in the order posted

@@ -5,11 +5,11 @@
 #include "store/works.h"
 
 #include <algorithm>
-#include <regex>
 
 #include "host/clock.h"
 #include "host/desktop.h"
 #include "host/disk.h"
+#include "host/ids.h"
 #include "host/process.h"
 #include "json/json_scan.h"
 #include "server/jobs.h"
@@ -26,7 +26,7 @@ constexpr const char* kSaveFailed = "השמירה לא הצליחה";
 constexpr std::int64_t kZeroTime = -62135596800;
 
 bool validID(const std::optional<std::string>& id) {
-  return id && std::regex_match(*id, patterns().id);
+  return id && isID(*id);
 }
 
 std::string workPath(const std::string& id) {

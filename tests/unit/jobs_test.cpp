@@ -1,26 +1,15 @@
-// The job store: ids, what a job keeps, and expiry by the next addJob after two hours,
+// The job store: what a job keeps, and expiry by the next addJob after two hours,
 // with the store's clock set by the test.
 #include "server/jobs.h"
 
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <set>
 
 namespace hunt {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-TEST(Jobs, IdsAreTwentyLowercaseHexDigitsAndDistinct) {
-  std::set<std::string> ids;
-  for (int i = 0; i < 1000; ++i) {
-    std::string id = newID();
-    ASSERT_TRUE(std::regex_match(id, std::regex("^[0-9a-f]{20}$"))) << id;
-    ids.insert(id);
-  }
-  EXPECT_EQ(ids.size(), 1000u);
-}
 
 TEST(Jobs, KeepDataAndPartsAsGivenAndAbsentAsAbsent) {
   std::string a =
