@@ -49,8 +49,16 @@ std::string partsJSON(const std::optional<std::vector<std::string>>& parts) {
   return jsonText(nlohmann::json(*parts));
 }
 
+// The page scripts of a group (core, kit, game, editor), in the order web/scripts.json
+// lists them: each relies on those before it.
+std::vector<std::string> scripts(const char* group) {
+  static const nlohmann::json list = nlohmann::json::parse(asset("scripts.json"));
+  return list.at(group).get<std::vector<std::string>>();
+}
+
 // The named embedded files one after another, each compacted and ending in a line feed.
-std::string joinCompact(std::initializer_list<std::string_view> names) {
+template <typename Names>
+std::string joinCompact(const Names& names) {
   std::string out;
   for (std::string_view n : names) {
     out += compactSource(asset(n));
@@ -65,11 +73,10 @@ std::string joinCompact(std::initializer_list<std::string_view> names) {
 // Common and Core only: the print and Word kits that join Core elsewhere are never used
 // in a game. Scripts come in this order because each uses the ones before it.
 std::string gameTemplate() {
-  std::string baseCSS = joinCompact({"shell/base.css"});
-  std::string css = joinCompact({"game/game.css"});
-  std::string core = joinCompact({"shell/common.js", "core/core.js"});
-  std::string js = joinCompact({"game/progress.js", "game/rules.js", "game/sound.js",
-                                "game/confetti.js", "game/views.js", "game/game.js"});
+  std::string baseCSS = compactSource(asset("shell/base.css")) + '\n';
+  std::string css = compactSource(asset("game/game.css")) + '\n';
+  std::string core = joinCompact(scripts("core"));
+  std::string js = joinCompact(scripts("game"));
   return replaceOnce(
       asset("game/game.html"),
       {{"__BASECSS__", baseCSS}, {"__GAMECSS__", css}, {"__CORE__", core}, {"__GAMEJS__", js}});
@@ -78,13 +85,10 @@ std::string gameTemplate() {
 Templates loaded;
 
 // The editor keeps its own style and script in files by concern; they join its template
-// here, the scripts in the order in which each relies on those before it.
+// here, the scripts in their listed order.
 std::string editorTemplate() {
-  static constexpr std::string_view scripts[] = {"editor/sample.js",  "editor/view.js",
-                                                 "editor/form.js",    "editor/works.js",
-                                                 "editor/outputs.js", "editor/start.js"};
   std::string js;
-  for (std::string_view name : scripts) {
+  for (const std::string& name : scripts("editor")) {
     if (!js.empty()) js += '\n';
     js += asset(name);
   }
@@ -158,9 +162,13 @@ void prepareTemplates() {
   p.baseCSS = asset("shell/base.css");
   p.baseJS = asset("shell/base.js");
   // Common, Core and the scripts that add the print kit and its Word form to Core, joined
-  // by line feeds in this order.
-  p.coreJS = std::string(asset("shell/common.js")) + "\n" + std::string(asset("core/core.js")) +
-             "\n" + std::string(asset("core/kit.js")) + "\n" + std::string(asset("core/kitdoc.js"));
+  // by line feeds in their listed order.
+  for (const char* group : {"core", "kit"}) {
+    for (const std::string& name : scripts(group)) {
+      if (!p.coreJS.empty()) p.coreJS += '\n';
+      p.coreJS += asset(name);
+    }
+  }
   // The kit's credit line names the site's host. The mark is not a page placeholder: the
   // scripts must not be touched by the passes that fill pages.
   std::size_t mark = p.coreJS.find("@SITE_HOST@");

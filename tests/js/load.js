@@ -8,7 +8,9 @@ const path = require('node:path');
 const vm = require('node:vm');
 
 const ROOT = path.join(__dirname, '..', '..');
-const FILES = ['web/shell/common.js', 'web/core/core.js', 'web/core/kit.js', 'web/core/kitdoc.js'];
+// The program's own list of the page scripts and their order.
+const SCRIPTS = require('../../web/scripts.json');
+const FILES = [...SCRIPTS.core, ...SCRIPTS.kit].map((f) => `web/${f}`);
 
 // The joined text exactly as the host puts it at __CORE__, with the site's host that the
 // build's default setting gives in the kit's credit line.
@@ -39,4 +41,4 @@ function editorSample(seed) {
   return { ...plain(vm.runInContext('SAMPLE()', context)), seed };
 }
 
-module.exports = { load, source, plain, editorSample };
+module.exports = { load, source, plain, editorSample, SCRIPTS };
