@@ -7,19 +7,26 @@ BUILD := build
 # (Chromium, LibreOffice) are left out there, since the sanitizers watch only our code.
 SAN_BUILD := build-san
 FUZZ_SECONDS ?= 60
-APT_BUILD := g++ cmake ninja-build pkg-config nlohmann-json3-dev zlib1g-dev libgtest-dev \
-             libcurl4-openssl-dev libboost1.81-dev
+# Package names that Debian 12 (bookworm) and 13 (trixie) both install: unversioned where
+# Debian has them (clang's runtime: libclang-rt-dev follows the release's clang), and
+# Boost's headers (1.81 or later) chosen from what apt-cache offers (tools/boost_package.sh:
+# libboost-dev on 13, libboost1.81-dev on 12, whose default is 1.74). BOOST is worked out
+# only by the targets that install.
+APT_BUILD_FIXED := g++ cmake ninja-build pkg-config nlohmann-json3-dev zlib1g-dev \
+                   libgtest-dev libcurl4-openssl-dev
+BOOST = $(shell tools/boost_package.sh)
+APT_BUILD = $(APT_BUILD_FIXED) $(BOOST)
 APT_RUN := xdg-utils
 APT_TEST := chromium xvfb xauth fonts-dejavu-core culmus python3 openssl \
             unzip python3-docx libreoffice-writer-nogui poppler-utils fonts-liberation2 \
-            fonts-noto-color-emoji clang libclang-rt-14-dev
+            fonts-noto-color-emoji clang libclang-rt-dev
 
 # The Windows form: cross-built with mingw-w64 (the -posix flavour has std::thread), tested
 # under wine. googletest ships the GoogleTest sources that the cross-build compiles; the
 # header-only libraries come from the same Debian packages as the Linux build's.
 WIN_BUILD := $(BUILD)/windows
-APT_WINDOWS := g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 libz-mingw-w64-dev icoutils \
-	nlohmann-json3-dev libboost1.81-dev googletest cmake ninja-build
+APT_WINDOWS = g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 libz-mingw-w64-dev icoutils \
+	nlohmann-json3-dev $(BOOST) googletest cmake ninja-build
 APT_WINE := wine wine64 xvfb fonts-dejavu-core python3 openssl curl
 
 .PHONY: run test check build san san-test fuzz deps deps-test bench clean format windows deps-windows \
@@ -66,7 +73,12 @@ deps-wine:
 bench-windows: build windows deps-wine
 	bench/startup_wine.sh
 
+# On a machine without the build packages this names them and the command that installs
+# them, rather than leaving the reader with CMake's first missing package.
 build:
+	@tools/install_packages.sh --check $(APT_BUILD_FIXED)
+	@test -e /usr/include/boost/beast/http/parser.hpp || \
+	  { echo "Missing Boost's headers; install them with: make deps (as root or with sudo)" >&2; exit 1; }
 	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release
 	cmake --build $(BUILD)
 
