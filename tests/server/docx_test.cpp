@@ -20,10 +20,7 @@ std::string pathOf(const Answer& a) {
 }
 
 std::size_t filesIn(const std::string& dir) {
-  std::error_code ec;
-  std::size_t n = 0;
-  for (auto it = fs::directory_iterator(dir, ec); !ec && it != fs::end(it); ++it) ++n;
-  return n;
+  return namesIn(dir).size();
 }
 
 bool opened(Hunt& h, const std::string& path) {

@@ -230,16 +230,20 @@ void put(const std::string& path, const std::string& text) {
   std::ofstream(path, std::ios::binary) << text;
 }
 
+std::vector<std::string> namesIn(const std::string& dir) {
+  std::vector<std::string> out;
+  std::error_code ec;
+  for (auto it = fs::directory_iterator(dir, ec); !ec && it != fs::end(it); ++it)
+    out.push_back(it->path().filename().string());
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
 std::vector<std::vector<std::string>> readRecords(const std::string& dir,
                                                   const std::string& prefix) {
-  std::vector<std::string> names;
-  for (const auto& e : fs::directory_iterator(dir)) {
-    std::string n = e.path().filename().string();
-    if (n.rfind(prefix + ".", 0) == 0 && !n.ends_with(".tmp")) names.push_back(n);
-  }
-  std::sort(names.begin(), names.end());
   std::vector<std::vector<std::string>> out;
-  for (const auto& n : names) {
+  for (const auto& n : namesIn(dir)) {
+    if (n.rfind(prefix + ".", 0) != 0 || n.ends_with(".tmp")) continue;
     std::ifstream in(dir + "/" + n);
     std::vector<std::string> args;
     std::string line;

@@ -93,6 +93,9 @@ std::string slurp(const std::string& path);
 // Writes a file whole, making its folder first.
 void put(const std::string& path, const std::string& text);
 
+// The names in a folder, sorted; none when it cannot be read.
+std::vector<std::string> namesIn(const std::string& dir);
+
 // Reads the records a recorder script wrote with that prefix, oldest first.
 std::vector<std::vector<std::string>> readRecords(const std::string& dir,
                                                   const std::string& prefix);

@@ -92,10 +92,7 @@ TEST(PrefsServer, ManyAcceptsAtOnceLeaveOneValidFile) {
   EXPECT_EQ(ok, 40);
   EXPECT_EQ(slurp(h.configDir() + "/prefs.json"),
             "{\n \"accepted\": true,\n \"seen\": {\n  \"n1\": true\n }\n}");
-  std::vector<std::string> names;
-  for (const auto& e : fs::directory_iterator(h.configDir()))
-    names.push_back(e.path().filename().string());
-  EXPECT_EQ(names, std::vector<std::string>{"prefs.json"});
+  EXPECT_EQ(namesIn(h.configDir()), std::vector<std::string>{"prefs.json"});
 }
 
 }  // namespace

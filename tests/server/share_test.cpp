@@ -16,15 +16,6 @@ namespace fs = std::filesystem;
 
 const std::string kTag = " - משחק לטלפון";
 
-std::vector<std::string> namesIn(const std::string& dir) {
-  std::vector<std::string> out;
-  std::error_code ec;
-  for (auto it = fs::directory_iterator(dir, ec); !ec && it != fs::end(it); ++it)
-    out.push_back(it->path().filename().string());
-  std::sort(out.begin(), out.end());
-  return out;
-}
-
 std::string pathOf(const Answer& a) {
   return nlohmann::json::parse(a.body).value("path", "");
 }
