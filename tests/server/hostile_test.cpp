@@ -177,6 +177,41 @@ int triesUntilServed(Hunt& h, int tries) {
   return 0;
 }
 
+// A local process that fills every connection slot with silent connections, or with
+// heads that never end, does not shut the program's own windows out: a window's request
+// takes the slot of the connection that has waited longest and is answered at once,
+// while the flood goes on.
+TEST(Connections, AFloodOfIdleConnectionsGivesWayToAWindow) {
+  Hunt h;
+  std::vector<int> flood;
+  std::string partial = "GET /alive HTTP/1.1\r\nHost: " + h.host() + "\r\nX-Slow: a";
+  for (int i = 0; i < 64; ++i) {
+    int fd = connectTo(h.port());
+    ASSERT_GE(fd, 0);
+    if (i % 2) ::send(fd, partial.data(), partial.size(), MSG_NOSIGNAL);
+    flood.push_back(fd);
+  }
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE(round);
+    // The timeout is only a bound for a failure; an answer comes at once.
+    std::string raw = "GET /alive HTTP/1.1\r\nHost: " + h.host() + "\r\nConnection: close\r\n\r\n";
+    EXPECT_EQ(parseAnswer(rawExchange(h.port(), raw, 1s)).status, 204);
+    // The flood refills the slot it lost.
+    int fd = connectTo(h.port());
+    ASSERT_GE(fd, 0);
+    flood.push_back(fd);
+  }
+  // The first connections of the flood, the longest idle, were the ones closed.
+  for (int i = 0; i < 3; ++i) {
+    pollfd p{flood[i], POLLIN, 0};
+    ASSERT_EQ(::poll(&p, 1, 5000), 1) << "connection " << i;
+    char c;
+    EXPECT_EQ(::recv(flood[i], &c, 1, 0), 0) << "connection " << i;
+  }
+  for (int fd : flood) ::close(fd);
+  EXPECT_TRUE(h.alive());
+}
+
 // Clients that send requests for the editor page and never read the answers: each holds a
 // connection until 10 seconds pass without progress. Past the connection cap, new
 // connections are closed at once; once the limits end the idle ones, everyone is served.
