@@ -6,7 +6,6 @@
 #pragma once
 
 #include <chrono>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,10 +15,6 @@
 #include "docs/zip.h"
 
 namespace hunt {
-
-// Held by makeDocx for a whole build, so one Word file is built at a time: a build holds
-// the body, the pictures and their compressed copies in memory at once.
-extern std::mutex docxMu;
 
 // The time as the core properties write it: 2026-12-14T07:05:09Z (UTC, whole seconds).
 std::string w3cTime(std::chrono::system_clock::time_point t);
