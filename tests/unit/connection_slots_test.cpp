@@ -22,10 +22,10 @@ struct Pairs {
     ends.push_back(net::acceptConnection(listener));
     return ends.back();
   }
-  // Whether the server-side end was told to end: its receive reports the peer gone.
+  // Whether the server-side end was told to end: its peer sees the connection close.
   bool ended(std::size_t i) {
     char c;
-    return net::receiveSome(ends[i], &c, 1, net::Clock::now() + 100ms) == 0;
+    return net::receiveSome(peers[i], &c, 1, net::Clock::now() + 100ms) == 0;
   }
   ~Pairs() {
     for (auto s : peers) net::closeSocket(s);
