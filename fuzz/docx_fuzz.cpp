@@ -3,6 +3,8 @@
 // markup the writer itself made: tags of its own, balanced, and every & an entity, so text
 // from the body can only stand in it escaped. The ZIP archive must end with its directory
 // record, pointing at a directory of every entry.
+#include <cctype>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -18,8 +20,8 @@
 namespace {
 
 bool nameChar(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-         c == ':' || c == '_' || c == '-' || c == '.';
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == ':' ||
+         c == '_' || c == '-' || c == '.';
 }
 
 std::size_t nameEnd(std::string_view x, std::size_t i) {
@@ -77,7 +79,8 @@ std::size_t tag(std::string_view x, std::size_t i, std::vector<std::string_view>
 
 // Whether an XML part is markup of the writer's own making with escaped text between.
 bool plainXML(std::string_view x) {
-  constexpr std::string_view kDecl = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n";
+  constexpr std::string_view kDecl =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n";
   if (!x.starts_with(kDecl)) return false;
   std::vector<std::string_view> open;
   for (std::size_t i = kDecl.size(); i < x.size();) {
@@ -128,8 +131,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   hunt::Doc doc;
   if (hunt::readDocWithin(raw ? raw->bytes : "null", doc) != hunt::DocRead::ok) return 0;
   // What makeDocx does, in its two steps, so the parts can be looked at before zipping.
-  std::vector<hunt::ZipEntry> entries = hunt::docxEntries(
-      doc.Title, doc.Credit, doc.Blocks, std::chrono::system_clock::time_point());
+  std::vector<hunt::ZipEntry> entries =
+      hunt::docxEntries(doc.Title, doc.Credit, doc.Blocks, std::chrono::system_clock::time_point());
   for (const auto& e : entries)
     if (!e.name.starts_with("word/media/") && !plainXML(e.data)) __builtin_trap();
   std::optional<std::string> zip = hunt::zipArchive(entries);
