@@ -17,6 +17,7 @@
 #include "host/task.h"
 #include "server/http_server.h"
 #include "server/router.h"
+#include "store/leftovers.h"
 
 namespace hunt {
 namespace {
@@ -74,6 +75,9 @@ void run() {
   setServerAddr(port);
   net::Socket listener = bindOrDefer(port);
   if (listener == net::kNoSocket) return;
+  // Before the first request can write: what earlier runs left behind when they ended in
+  // the middle of a write.
+  removeLeftovers(std::chrono::system_clock::now());
   // Without the watchdog the program would never end on its own once its windows close,
   // so a system that cannot give it a thread is told, as any failed start is.
   if (!startTask(watchWindows)) {

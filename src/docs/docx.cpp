@@ -4,16 +4,18 @@
 #include "docs/docx.h"
 
 #include <ctime>
+#include <mutex>
 
 #include "docs/docx_xml.h"
 #include "host/app_info.h"
 #include "host/clock.h"
 
 namespace hunt {
-
-std::mutex docxMu;
-
 namespace {
+
+// Held by makeDocx for a whole build, so one Word file is built at a time: a build holds
+// the body, the pictures and their compressed copies in memory at once.
+std::mutex docxMu;
 
 constexpr std::string_view kDecl =
     "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n";

@@ -6,7 +6,6 @@
 #pragma once
 
 #include <chrono>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -17,9 +16,6 @@
 
 namespace hunt {
 
-// Held by makeDocx for a whole build, so one Word file is built at a time: a build holds
-// the body, the pictures and their compressed copies in memory at once.
-extern std::mutex docxMu;
 
 // The package's entries in their order: content types, package relationships, document
 // relationships, body, styles, footer, core properties, then one media entry per picture.

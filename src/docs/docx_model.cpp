@@ -5,6 +5,7 @@
 // and the keys of one object are applied in the order in which they stand.
 #include "docs/docx_model.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <initializer_list>
 #include <limits>
@@ -19,6 +20,7 @@ namespace {
 // What a value is read into.
 enum class Kind {
   text,
+  pic,  // text too, counted apart
   int64,
   flag,
   ints,    // std::vector<std::int64_t>
@@ -79,7 +81,7 @@ Slot fieldOf(Kind kind, void* target, std::string_view key) {
     case Kind::run: {
       auto* r = static_cast<DocRun*>(target);
       return pick(key, {{"text", {Kind::text, &r->Text}},
-                        {"img", {Kind::text, &r->Img}},
+                        {"img", {Kind::pic, &r->Img}},
                         {"w", {Kind::int64, &r->W}},
                         {"h", {Kind::int64, &r->H}},
                         {"b", {Kind::flag, &r->B}},
@@ -160,25 +162,28 @@ using Json = nlohmann::json;
 
 class DocReader : public nlohmann::json_sax<Json> {
  public:
-  explicit DocReader(Doc& doc) : next_{Kind::doc, &doc} {}
+  DocReader(Doc& doc, const DocLimits& limits) : next_{Kind::doc, &doc}, limits_(limits) {}
+
+  // Whether reading stopped at a limit.
+  bool tooLarge() const { return tooLarge_; }
 
   bool null() override {
     if (skipping()) return true;
     Slot s = take();
     if (isList(s.kind)) clearList(s.kind, s.target);
-    return true;
+    return within();
   }
   bool boolean(bool v) override {
     if (skipping()) return true;
     Slot s = take();
     if (s.kind == Kind::flag) *static_cast<bool*>(s.target) = v;
-    return s.kind == Kind::flag || s.kind == Kind::skip;
+    return (s.kind == Kind::flag || s.kind == Kind::skip) && within();
   }
   bool number_integer(number_integer_t v) override {
     if (skipping()) return true;
     Slot s = take();
     if (s.kind == Kind::int64) *static_cast<std::int64_t*>(s.target) = v;
-    return s.kind == Kind::int64 || s.kind == Kind::skip;
+    return (s.kind == Kind::int64 || s.kind == Kind::skip) && within();
   }
   bool number_unsigned(number_unsigned_t v) override {
     if (v <= static_cast<number_unsigned_t>(std::numeric_limits<std::int64_t>::max()))
@@ -189,8 +194,14 @@ class DocReader : public nlohmann::json_sax<Json> {
   bool string(string_t& v) override {
     if (skipping()) return true;
     Slot s = take();
-    if (s.kind == Kind::text) *static_cast<std::string*>(s.target) = std::move(v);
-    return s.kind == Kind::text || s.kind == Kind::skip;
+    if (s.kind == Kind::text) {
+      text_ += v.size();
+      elements_ += static_cast<std::size_t>(std::count(v.begin(), v.end(), '\n'));
+    }
+    if (s.kind == Kind::pic) pictures_ += v.size();
+    if (s.kind == Kind::text || s.kind == Kind::pic)
+      *static_cast<std::string*>(s.target) = std::move(v);
+    return (s.kind == Kind::text || s.kind == Kind::pic || s.kind == Kind::skip) && within();
   }
   bool binary(binary_t&) override { return false; }
   bool start_object(std::size_t) override { return open(isObject); }
@@ -209,11 +220,20 @@ class DocReader : public nlohmann::json_sax<Json> {
  private:
   bool skipping() const { return skipDepth_ > 0; }
 
+  // False, for good, once anything has passed its limit: the parser stops at once.
+  bool within() {
+    tooLarge_ = tooLarge_ || elements_ > limits_.elements || text_ > limits_.text ||
+                pictures_ > limits_.pictures;
+    return !tooLarge_;
+  }
+
   // The slot of the value that starts now: a new element when a list is open, else the
   // slot that the last key chose (or the whole model, at the top).
   Slot take() {
-    if (!stack_.empty() && isList(stack_.back().kind))
+    if (!stack_.empty() && isList(stack_.back().kind)) {
+      ++elements_;
       return appendTo(stack_.back().kind, stack_.back().target);
+    }
     Slot s = next_;
     next_ = {Kind::skip, nullptr};
     return s;
@@ -238,7 +258,7 @@ class DocReader : public nlohmann::json_sax<Json> {
     if (!fits(s.kind)) return false;
     if (isList(s.kind)) clearList(s.kind, s.target);
     stack_.push_back(s);
-    return true;
+    return within();
   }
 
   bool close() {
@@ -253,16 +273,38 @@ class DocReader : public nlohmann::json_sax<Json> {
   std::vector<Slot> stack_;  // the objects and lists that are open, innermost last
   Slot next_;                // where the next value goes when an object is open
   std::size_t skipDepth_ = 0;
+  const DocLimits& limits_;
+  std::size_t elements_ = 0, text_ = 0, pictures_ = 0;
+  bool tooLarge_ = false;
 };
+
+// Table cells as the writer writes them: every row filled out to the widest row.
+std::size_t writtenCells(const Doc& doc) {
+  std::size_t cells = 0;
+  for (const DocBlock& b : doc.Blocks) {
+    if (b.T != "table") continue;
+    std::size_t columns = 0;
+    for (const auto& row : b.Rows) columns = std::max(columns, row.size());
+    cells += columns * b.Rows.size();
+  }
+  return cells;
+}
 
 }  // namespace
 
-bool readDoc(std::string_view json, Doc& out) {
+DocRead readDocWithin(std::string_view json, Doc& out, const DocLimits& limits) {
   out = Doc{};
   // The parser refuses \u escapes of lone surrogates, which JSON allows; they read as U+FFFD.
   std::string text = mendSurrogates(json);
-  DocReader reader(out);
-  return Json::sax_parse(text, &reader, Json::input_format_t::json, true);
+  DocReader reader(out, limits);
+  bool ok = Json::sax_parse(text, &reader, Json::input_format_t::json, true);
+  if (reader.tooLarge()) return DocRead::tooLarge;
+  if (!ok) return DocRead::unreadable;
+  return writtenCells(out) > limits.cells ? DocRead::tooLarge : DocRead::ok;
+}
+
+bool readDoc(std::string_view json, Doc& out) {
+  return readDocWithin(json, out) == DocRead::ok;
 }
 
 }  // namespace hunt

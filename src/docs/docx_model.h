@@ -11,6 +11,7 @@
 // of a double anywhere in it, even in a member that would be ignored: the parser stops there.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -63,8 +64,26 @@ struct Doc {
   bool operator==(const Doc&) const = default;
 };
 
-// Reads a Doc from one JSON value (null reads as an empty Doc). False when the text is not
-// JSON or any member breaks the rules above; out is then unspecified.
+// How large a Doc the writer takes. A kit is far smaller (the largest the editor can make
+// has about 4,000 elements, 700 table cells and 250 kB of text); the bounds keep a small
+// request from asking for a document of gigabytes: every row of a table is filled out to
+// its widest row, and every line feed becomes markup of its own.
+struct DocLimits {
+  std::size_t elements;  // blocks, runs, cell paragraphs, rows, cells, widths, line feeds
+  std::size_t cells;     // table cells as written: rows times the widest row, all tables
+  std::size_t text;      // bytes of every text member, pictures aside
+  std::size_t pictures;  // bytes of the pictures' data addresses
+};
+inline constexpr DocLimits kDocLimits{100000, 20000, 4 << 20, 8 << 20};
+
+enum class DocRead { ok, unreadable, tooLarge };
+
+// Reads a Doc from one JSON value (null reads as an empty Doc): unreadable when the text is
+// not JSON or any member breaks the rules above, too large past the limits (reading stops
+// there, so nothing larger is ever held); out is then unspecified.
+DocRead readDocWithin(std::string_view json, Doc& out, const DocLimits& limits = kDocLimits);
+
+// The same, true only when the Doc was read whole within kDocLimits.
 bool readDoc(std::string_view json, Doc& out);
 
 }  // namespace hunt

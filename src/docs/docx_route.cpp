@@ -24,8 +24,12 @@ ApiResult apiDocx(Request& req) {
   std::optional<std::string> name;
   std::optional<RawJSON> raw;
   Doc doc;
-  if (!readBody(req, {{"name", &name}, {"doc", &raw}}) || !readDoc(raw ? raw->bytes : "null", doc))
-    return errorResult(kBadBody);
+  if (!readBody(req, {{"name", &name}, {"doc", &raw}})) return errorResult(kBadBody);
+  DocRead read = readDocWithin(raw ? raw->bytes : "null", doc);
+  raw.reset();  // the model holds what is needed now
+  if (read == DocRead::unreadable) return errorResult(kBadBody);
+  // Far beyond any kit: refused before a byte of it is written.
+  if (read == DocRead::tooLarge) return errorResult(kDocxFailed);
   std::optional<std::string> bytes = makeDocx(doc.Title, doc.Credit, doc.Blocks);
   if (!bytes) return errorResult(kDocxFailed);
   std::optional<std::string> path =

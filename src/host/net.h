@@ -46,6 +46,10 @@ bool sendAll(Socket s, std::string_view bytes, Deadline deadline);
 
 void closeSocket(Socket s);
 
+// Ends both directions of a connection that another thread is waiting on, without closing
+// it: that thread's wait ends and its receive reports the peer gone. The owner still closes.
+void interrupt(Socket s);
+
 // Ends a connection whose peer may still be sending (a body that was refused unread):
 // stops sending, discards what arrives until the peer closes or a short limit passes, then
 // closes. Closing at once would reset the connection, and the peer could lose the answer.

@@ -141,6 +141,10 @@ void lingeringClose(Socket s) {
   ::close(fd);
 }
 
+void interrupt(Socket s) {
+  ::shutdown(static_cast<int>(s), SHUT_RDWR);
+}
+
 void closeSocket(Socket s) {
   if (s != kNoSocket) ::close(static_cast<int>(s));
 }

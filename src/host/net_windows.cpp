@@ -166,6 +166,10 @@ void lingeringClose(Socket s) {
   ::closesocket(raw(s));
 }
 
+void interrupt(Socket s) {
+  ::shutdown(raw(s), SD_BOTH);
+}
+
 void closeSocket(Socket s) {
   if (s != kNoSocket) ::closesocket(raw(s));
 }

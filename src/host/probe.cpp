@@ -56,8 +56,11 @@ std::string exchange(int port, const std::string& request, std::size_t cap) {
 
 Occupant running(int port) {
   std::string host = "127.0.0.1:" + std::to_string(port);
-  std::string page = exchange(
-      port, "GET / HTTP/1.1\r\nHost: " + host + "\r\nConnection: close\r\n\r\n", kProbeCap);
+  return occupantOf(exchange(
+      port, "GET / HTTP/1.1\r\nHost: " + host + "\r\nConnection: close\r\n\r\n", kProbeCap));
+}
+
+Occupant occupantOf(std::string_view page) {
   Occupant o;
   if (quoted(page, "data-app=\"", kLetters) != appInfo.ID) return o;
   o.ours = true;

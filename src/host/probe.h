@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace hunt {
 
@@ -15,6 +16,12 @@ struct Occupant {
 
 // GET / at 127.0.0.1:port. Any failure counts as a foreign occupant.
 Occupant running(int port);
+
+// What an editor page says of the copy that served it: ours when its data-app attribute
+// is exactly appInfo.ID, with the first data-version (digits and dots) and the first
+// TOKEN (lowercase hex) it holds, each empty when absent. Any text may come in: it is
+// whatever holds the port.
+Occupant occupantOf(std::string_view page);
 
 // POST /api/quit with the token; every failure and the answer itself are ignored.
 void askToQuit(int port, const std::string& token);

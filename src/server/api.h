@@ -20,6 +20,9 @@ inline constexpr std::size_t kBodyCap = 41943040;
 // The message for a body that cannot be read or decoded.
 inline constexpr const char* kBadBody = "המידע שנשלח לא תקין";
 
+// The message of a handler that failed unexpectedly (status 500).
+inline constexpr const char* kInternalError = "אירעה תקלה בתוכנה. נסו שוב.";
+
 struct ApiResult {
   std::optional<std::string> value;  // JSON text, as jsonText writes it
   std::optional<std::string> error;  // message for the person

@@ -6,17 +6,21 @@
 // peer can never make the next request misparse.
 #include "server/http_server.h"
 
-#include <atomic>
 #include <boost/beast/http/error.hpp>
 #include <boost/beast/http/parser.hpp>
+#include <boost/beast/http/rfc7230.hpp>
 #include <boost/beast/http/string_body.hpp>
+#include <cctype>
 #include <exception>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <thread>
+#include <vector>
 
 #include "host/task.h"
 #include "host/time_limits.h"
+#include "server/connection_slots.h"
 
 namespace hunt {
 namespace {
@@ -49,6 +53,8 @@ const char* reason(int status) {
       return "Request Header Fields Too Large";
     case 500:
       return "Internal Server Error";
+    case 501:
+      return "Not Implemented";
     default:
       return "Status";
   }
@@ -62,7 +68,8 @@ class Connection {
  private:
   enum class Head { ok, closed, bad, tooLarge };
   Head readHead(Parser& parser);
-  bool toRequest(const Parser& parser, Request& req);
+  Head readHeadBytes(Parser& parser);
+  int toRequest(const Parser& parser, Request& req);
   bool fill(net::Deadline deadline);
   boost::system::error_code put(Parser& parser);
   bool readBody(Parser& parser, std::string& out, std::size_t cap);
@@ -88,7 +95,14 @@ boost::system::error_code Connection::put(Parser& parser) {
   while (!buf_.empty() && !parser.is_done()) {
     bool head = !parser.is_header_done();
     boost::system::error_code ec;
-    std::size_t used = parser.put(boost::asio::const_buffer(buf_.data(), buf_.size()), ec);
+    std::size_t used = 0;
+    try {
+      used = parser.put(boost::asio::const_buffer(buf_.data(), buf_.size()), ec);
+    } catch (const std::length_error&) {
+      // The header store holds no field of 64 KiB or more, whatever the header limit: a
+      // head too large all the same.
+      return http::error::header_limit;
+    }
     buf_.erase(0, used);
     if (ec == http::error::need_more) return {};
     if (ec || used == 0 || (head && parser.is_header_done())) return ec;
@@ -105,6 +119,13 @@ bool bareLineFeed(std::string_view s, std::size_t from) {
 }
 
 Connection::Head Connection::readHead(Parser& parser) {
+  io_.waitingForHead(true);
+  Head h = readHeadBytes(parser);
+  io_.waitingForHead(false);
+  return h;
+}
+
+Connection::Head Connection::readHeadBytes(Parser& parser) {
   auto deadline = net::Clock::now() + scaledLimit(kHeaderLimit);
   std::size_t checked = 0;
   for (;;) {
@@ -124,11 +145,35 @@ Connection::Head Connection::readHead(Parser& parser) {
   }
 }
 
-bool Connection::toRequest(const Parser& parser, Request& req) {
+// The transfer codings of every Transfer-Encoding field, in order, lower case.
+std::vector<std::string> transferCodings(const Parser::value_type& msg) {
+  std::vector<std::string> out;
+  auto [from, to] = msg.equal_range(http::field::transfer_encoding);
+  for (auto f = from; f != to; ++f) {
+    for (auto coding : http::token_list(f->value())) {
+      std::string c(coding);
+      for (char& ch : c) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+      out.push_back(std::move(c));
+    }
+  }
+  return out;
+}
+
+// The request as the handler sees it; 0, or the status of the refusal when the head
+// cannot be served.
+int Connection::toRequest(const Parser& parser, Request& req) {
   const auto& msg = parser.get();
-  if (msg.version() != 11 && msg.version() != 10) return false;
-  // A transfer coding other than chunked leaves the body's length unknown (RFC 9112 6.3).
-  if (msg.count(http::field::transfer_encoding) && !parser.chunked()) return false;
+  if (msg.version() != 11 && msg.version() != 10) return 400;
+  // Two Host fields leave it open which one names the server (RFC 9112 3.2).
+  if (msg.count(http::field::host) > 1) return 400;
+  // Only the origin form names a path here: "*" and absolute or authority forms do not.
+  if (!msg.target().starts_with("/")) return 400;
+  // A request whose codings do not end with chunked has a body of unknown length; one
+  // that ends with chunked after another coding would hand the handler coded bytes, and
+  // no other coding is implemented (RFC 9112 6.1, 6.3).
+  std::vector<std::string> codings = transferCodings(msg);
+  if (!codings.empty() && !parser.chunked()) return 400;
+  if (codings.size() > 1) return 501;
   req.method = std::string(msg.method_string());
   req.target = std::string(msg.target());
   std::string_view target = req.target;
@@ -137,7 +182,7 @@ bool Connection::toRequest(const Parser& parser, Request& req) {
   if (q != std::string_view::npos) req.query = std::string(target.substr(q + 1));
   for (const auto& f : msg)
     req.headers.emplace_back(std::string(f.name_string()), std::string(f.value()));
-  return true;
+  return 0;
 }
 
 bool Connection::readBody(Parser& parser, std::string& out, std::size_t cap) {
@@ -170,9 +215,10 @@ bool Connection::serveOne(const HttpHandler& handler) {
   if (h == Head::closed) return false;
   Request req;
   Response res;
-  if (h != Head::ok || !toRequest(parser, req)) {
-    res.status = h == Head::tooLarge ? 431 : 400;
-    res.body = "bad request\n";
+  int refused = h == Head::ok ? toRequest(parser, req) : h == Head::tooLarge ? 431 : 400;
+  if (refused) {
+    res.status = refused;
+    res.body = refused == 501 ? "not implemented\n" : "bad request\n";
     io_.send(formatResponse(res, false, true));
     return false;
   }
@@ -199,12 +245,16 @@ void Connection::run(const HttpHandler& handler) {
   }
 }
 
-// A connected socket; closing waits briefly for the peer, so a refused body's sender still
-// reads the answer.
+// A connected socket in its slot; closing waits briefly for the peer, so a refused body's
+// sender still reads the answer.
 class SocketStream : public ByteStream {
  public:
-  explicit SocketStream(net::Socket s) : sock_(s) {}
-  ~SocketStream() override { net::lingeringClose(sock_); }
+  SocketStream(net::Socket s, ConnectionSlots& slots, ConnectionSlots::Id id)
+      : sock_(s), slots_(slots), id_(id) {}
+  ~SocketStream() override {
+    slots_.closing(id_);
+    net::lingeringClose(sock_);
+  }
   long receive(char* buf, std::size_t n, net::Deadline deadline) override {
     return net::receiveSome(sock_, buf, n, deadline);
   }
@@ -217,9 +267,12 @@ class SocketStream : public ByteStream {
     }
     return true;
   }
+  void waitingForHead(bool waiting) override { slots_.waitingForHead(id_, waiting); }
 
  private:
   net::Socket sock_;
+  ConnectionSlots& slots_;
+  ConnectionSlots::Id id_;
 };
 
 }  // namespace
@@ -240,30 +293,29 @@ std::string formatResponse(const Response& res, bool headOnly, bool close) {
 
 void serveHttp(net::Socket listener, HttpHandler handler) {
   auto shared = std::make_shared<const HttpHandler>(std::move(handler));
-  auto open = std::make_shared<std::atomic<int>>(0);
+  auto slots = std::make_shared<ConnectionSlots>(kMaxConnections);
   for (;;) {
     net::Socket s = net::acceptConnection(listener);
     if (s == net::kNoSocket) return;
-    // Every connection costs a thread and a descriptor until its limits end it, so a flood
-    // of idle ones is closed at once rather than let starve the program's own windows.
-    if (open->load() >= kMaxConnections) {
+    std::optional<ConnectionSlots::Id> id = slots->admit(s);
+    if (!id) {
       net::closeSocket(s);
       continue;
     }
     net::setNoDelay(s);
-    ++*open;
-    bool started = startTask([s, shared, open] {
+    bool started = startTask([s, shared, slots, id = *id] {
       try {
-        SocketStream io(s);
+        SocketStream io(s, *slots, id);
         serveConnection(io, *shared);
       } catch (...) {
         // Out of memory while parsing: this connection ends, the program goes on.
       }
-      --*open;
+      slots->release(id);
     });
     if (!started) {
-      --*open;
+      slots->closing(*id);
       net::closeSocket(s);
+      slots->release(*id);
     }
   }
 }

@@ -33,6 +33,9 @@ class ByteStream {
   virtual long receive(char* buf, std::size_t n, net::Deadline deadline) = 0;
   // Sends every byte; false on an error or when the peer takes nothing for kStallLimit.
   virtual bool send(std::string_view bytes) = 0;
+  // Told when the connection starts waiting for a request head (true) and when it has one
+  // whole (false): a connection that waits may have to give its slot to a new one.
+  virtual void waitingForHead(bool) {}
 };
 
 // Serves requests from one connection until the peer closes, a limit passes, a request is
@@ -40,8 +43,10 @@ class ByteStream {
 void serveConnection(ByteStream& io, const HttpHandler& handler);
 
 // Serves connections from the listener until accepting fails; each connection runs on a
-// detached thread of its own, so a slow request never holds up another. Connections past
-// kMaxConnections, and any whose thread cannot be made, are closed at once.
+// detached thread of its own, so a slow request never holds up another. At
+// kMaxConnections, a new connection takes the slot of the one that has waited longest for
+// a request head (see ConnectionSlots); when every slot holds a request, and for any
+// connection whose thread cannot be made, the new connection is closed at once.
 void serveHttp(net::Socket listener, HttpHandler handler);
 
 // Writes one answer in HTTP/1.1 form; exposed for the server's own tests.

@@ -38,10 +38,22 @@ void serveAPI(const ApiHandler& handler, Request& req, Response& res) {
   if (!constantTimeEquals(req.header("X-Token"), apiToken()))
     return writeText(res, 403, "forbidden");
   if (req.method != "GET" && req.method != "POST") return writeText(res, 405, "method");
-  ApiResult result = handler(req);
+  ApiResult result;
+  bool failed = false;
+  try {
+    result = handler(req);
+  } catch (...) {
+    // A fault of ours (out of memory, a broken invariant): the page still gets the API's
+    // own form of answer, with a sentence it can show.
+    failed = true;
+  }
   res.set("Content-Type", "application/json; charset=utf-8");
   res.set("Cache-Control", "no-store");
-  if (result.error) {
+  if (failed) {
+    res.status = 500;
+    res.close = true;  // the body may be half read
+    res.body = jsonText(nlohmann::json{{"error", kInternalError}}) + "\n";
+  } else if (result.error) {
     res.status = 400;
     res.body = jsonText(nlohmann::json{{"error", *result.error}}) + "\n";
   } else {
@@ -65,8 +77,11 @@ HttpHandler makeRouter(RouteTable routes) {
     auto it = table->find(req.path);
     if (it == table->end()) it = table->find("/");
     const Route& route = it->second;
-    if (route.ownPagesOnly && fromOtherSite(req)) return writeText(res, 403, "forbidden");
-    seen();
+    bool foreign = fromOtherSite(req);
+    if (route.ownPagesOnly && foreign) return writeText(res, 403, "forbidden");
+    // Only the program's own windows and the person keep it alive: a page of another site
+    // that loads any address of ours (a picture, a favicon) is no contact.
+    if (!foreign) seen();
     if (route.api) return serveAPI(route.api, req, res);
     route.page(req, res);
   };

@@ -79,11 +79,7 @@ News fetchNews() {
 
 ApiResult apiNews(Request&) {
   News n = fetchNews();
-  Prefs prefs;
-  {
-    std::lock_guard<std::mutex> lock(prefsMu);
-    prefs = loadPrefs();
-  }
+  Prefs prefs = currentPrefs();
   std::erase_if(n.Ads, [&](const NewsAd& a) {
     auto it = prefs.seen.find(a.ID);
     return it != prefs.seen.end() && it->second;
@@ -94,11 +90,11 @@ ApiResult apiNews(Request&) {
 ApiResult apiAdSeen(Request& req) {
   std::optional<std::string> id;
   if (!readBody(req, {{"id", &id}})) return errorResult(kBadBody);
-  std::lock_guard<std::mutex> lock(prefsMu);
-  Prefs prefs = loadPrefs();
-  // Longer ids are not kept, so prefs.json stays small whatever ids the site sends.
-  if (id && !id->empty() && id->size() < 80) prefs.seen[*id] = true;
-  if (auto err = savePrefs(prefs.accepted, prefs.seen)) return errorResult(*err);
+  auto err = updatePrefs([&](Prefs& prefs) {
+    // Longer ids are not kept, so prefs.json stays small whatever ids the site sends.
+    if (id && !id->empty() && id->size() < 80) prefs.seen[*id] = true;
+  });
+  if (err) return errorResult(*err);
   return okResult();
 }
 

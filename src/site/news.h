@@ -3,8 +3,8 @@
 // two routes that hand them to the page and remember closed announcements.
 //
 // Locks: the cache's newsMu is held for a whole fetch, so a second caller waits and then gets
-// the cached answer; prefsMu is taken only after newsMu is released. Nothing the site sends
-// is run or passed on as markup: the page receives plain texts in JSON.
+// the cached answer; the preferences' locks are taken only after newsMu is released. Nothing the
+// site sends is run or passed on as markup: the page receives plain texts in JSON.
 #pragma once
 
 #include <chrono>

@@ -9,6 +9,7 @@
 #include "host/disk.h"
 #include "host/process.h"
 #include "host/utf8.h"
+#include "store/leftovers.h"
 
 namespace hunt {
 
@@ -16,7 +17,7 @@ FileError writeFileSafe(const std::string& path, std::string_view bytes) {
   std::string dir = parentDir(path);
   if (FileError e = makeDirs(dir)) return e;
   // A name of its own per write: two writers of one path never write into the same file.
-  std::string tmp = path + ".tmp-" + randomHex(8);
+  std::string tmp = tempPathFor(path);
   std::string err;
   if (createNewFile(tmp, bytes, true, &err) != CreateStatus::ok) return err;
   if (FileError e = replaceFile(tmp, path)) {

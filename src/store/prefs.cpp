@@ -2,10 +2,12 @@
 // /api/state also hands out are read without prefsMu: their writers replace them whole.
 #include "store/prefs.h"
 
+#include <mutex>
 #include <nlohmann/json.hpp>
 
 #include "host/app_info.h"
 #include "host/desktop.h"
+#include "host/file_lock.h"
 #include "server/json.h"
 #include "json/json_scan.h"
 #include "store/files.h"
@@ -24,9 +26,12 @@ nlohmann::ordered_json prefsRecord(bool accepted, const std::map<std::string, bo
   return rec;
 }
 
-}  // namespace
-
+// Guards prefs.json within this process; the lock file guards it between processes.
 std::mutex prefsMu;
+
+constexpr const char* kPrefsBusy = "ההגדרות נשמרות עכשיו בעותק אחר של התוכנה. נסו שוב.";
+
+}  // namespace
 
 // Read with the strict scanner, as every stored record is: the JSON library refuses valid
 // text (a lone surrogate escape, a number beyond a double) and would lose the whole file.
@@ -60,12 +65,23 @@ std::optional<std::string> savePrefs(bool accepted, const std::map<std::string, 
   return writeFileSafe(prefsPath(), prefsFileText(accepted, seen));
 }
 
+Prefs currentPrefs() {
+  std::lock_guard<std::mutex> lock(prefsMu);
+  return loadPrefs();
+}
+
+std::optional<std::string> updatePrefs(const std::function<void(Prefs&)>& change) {
+  std::lock_guard<std::mutex> lock(prefsMu);
+  if (FileError e = makeDirs(configDir())) return e;
+  FileLock across(prefsPath() + ".lock", kPrefsLockWait);
+  if (!across.held()) return across.error().empty() ? kPrefsBusy : across.error();
+  Prefs prefs = loadPrefs();
+  change(prefs);
+  return savePrefs(prefs.accepted, prefs.seen);
+}
+
 ApiResult apiState(Request&) {
-  Prefs prefs;
-  {
-    std::lock_guard<std::mutex> lock(prefsMu);
-    prefs = loadPrefs();
-  }
+  Prefs prefs = currentPrefs();
   std::optional<std::string> draft = readDraft();
   // Written by hand so the draft goes out as it was stored; the keys stand sorted.
   std::string out = "{\"draft\":";
@@ -79,9 +95,7 @@ ApiResult apiState(Request&) {
 }
 
 ApiResult apiAccept(Request&) {
-  std::lock_guard<std::mutex> lock(prefsMu);
-  Prefs prefs = loadPrefs();
-  if (auto err = savePrefs(true, prefs.seen)) return errorResult(*err);
+  if (auto err = updatePrefs([](Prefs& p) { p.accepted = true; })) return errorResult(*err);
   return okResult();
 }
 

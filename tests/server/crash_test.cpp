@@ -95,5 +95,46 @@ TEST(Crash, KilledWhileSavingLeavesWholeFiles) {
             << ", rounds killed in the middle of a write " << killedMidWrite << "\n";
 }
 
+// A start removes what writes cut off by the end of a process left behind: the program's
+// own temporary files in its own folders, once they are old. A fresh one may be another
+// copy's write in progress; other names, other folders and other kinds of entry are not
+// the program's to remove.
+TEST(Crash, AStartRemovesItsOwnStaleTemporaryFilesOnly) {
+  TempDir home;
+  std::string config = home.path + "/config/TovrelHunt";
+  const std::string hex = "0123456789abcdef";
+  struct Case {
+    std::string path;
+    bool old, removed;
+  } cases[] = {
+      {config + "/prefs.json.tmp-" + hex, true, true},
+      {config + "/draft.json.tmp-" + hex, true, true},
+      {config + "/saved/" + kID + ".json.tmp-" + hex, true, true},
+      {config + "/prefs.json.tmp-fedcba9876543210", false, false},  // a write going on now
+      {config + "/notes.json.tmp-" + hex, true, false},
+      {config + "/prefs.json.tmp-0123456789ABCDEF", true, false},
+      {config + "/prefs.json.tmp-" + hex + "0", true, false},
+      {config + "/prefs.json.tmp", true, false},
+      {config + "/saved/notes.txt.tmp-" + hex, true, false},
+      {home.path + "/docs/dod ev ivadid/prefs.json.tmp-" + hex, true, false},
+      {home.path + "/config/draft.json.tmp-" + hex, true, false},
+  };
+  auto longAgo = fs::file_time_type::clock::now() - std::chrono::hours(1);
+  for (const auto& c : cases) {
+    put(c.path, "{}");
+    if (c.old) fs::last_write_time(c.path, longAgo);
+  }
+  fs::create_directories(config + "/draft.json.tmp-aaaaaaaaaaaaaaaa");  // a folder, not ours
+  fs::last_write_time(config + "/draft.json.tmp-aaaaaaaaaaaaaaaa", longAgo);
+  Hunt::Options opts;
+  opts.home = &home;
+  Hunt h(opts);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    EXPECT_EQ(fs::exists(c.path), !c.removed);
+  }
+  EXPECT_TRUE(fs::is_directory(config + "/draft.json.tmp-aaaaaaaaaaaaaaaa"));
+}
+
 }  // namespace
 }  // namespace hunt::test

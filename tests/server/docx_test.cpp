@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <thread>
@@ -72,6 +73,50 @@ TEST(DocxServer, BadBodiesWriteNothing) {
     EXPECT_EQ(a.body, kBad);
   }
   EXPECT_EQ(filesIn(h.outputDir()), 0u);
+}
+
+// A body of a few kilobytes that would make a document of gigabytes (every row of a table
+// filled out to its widest row, a line break for every line feed) is refused at once with
+// the route's own message, and the largest kit the editor can make still passes.
+TEST(DocxServer, DocumentsFarBeyondAnyKitAreRefusedAndTheLargestKitPasses) {
+  Hunt h;
+  auto repeat = [](const std::string& s, int n) {
+    std::string out;
+    for (int i = 0; i < n; ++i) out += (i ? "," : "") + s;
+    return out;
+  };
+  std::string wideRow = "[" + repeat("{}", 300) + "]";
+  struct Case {
+    const char* name;
+    std::string doc;
+  } cases[] = {
+      {"one wide row and many empty ones",  // 9,959 bytes for 900,000 cells
+       R"({"blocks":[{"t":"table","rows":[)" + wideRow + "," + repeat("[]", 3000) + "]}]}"},
+      {"many tables of a wide row each",
+       R"({"blocks":[)" + repeat(R"({"t":"table","rows":[)" + wideRow + ",[],[]]}", 30) + "]}"},
+      {"empty blocks", R"({"blocks":[)" + repeat("{}", 100001) + "]}"},
+      {"nulls in a list", R"({"blocks":[)" + repeat("null", 100001) + "]}"},
+      {"line feeds",
+       R"({"blocks":[{"t":"p","runs":[{"text":")" + repeat("\\n", 100001) + "\"}]}]}"},
+      {"text", R"({"title":")" + std::string(4 * 1024 * 1024 + 1, 'a') + "\"}"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Answer a = h.api("/api/docx", R"({"name":"x","doc":)" + c.doc + "}");
+    EXPECT_EQ(a.status, 400);
+    EXPECT_EQ(a.body, kFailed);
+  }
+  EXPECT_EQ(filesIn(h.outputDir()), 0u);
+  // The largest kit, as the editor's page script makes it.
+  std::string root = fs::path(__FILE__).parent_path().parent_path().parent_path().string();
+  std::string body;
+  FILE* p = ::popen(("node '" + root + "/bench/docx_doc.js'").c_str(), "r");
+  ASSERT_NE(p, nullptr);
+  char buf[65536];
+  for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) body.append(buf, n);
+  ASSERT_EQ(::pclose(p), 0);
+  Answer a = h.api("/api/docx", body);
+  EXPECT_EQ(a.status, 200) << a.body;
 }
 
 TEST(DocxServer, AFolderThatCannotBeWrittenAnswersTheWordMessage) {

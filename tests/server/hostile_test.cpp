@@ -63,6 +63,14 @@ TEST_F(HostileTest, FramingIsParsedStrictlyAndAnsweredAtOnce) {
        "bad request\n"},
       {"a coding other than chunked", head + "Transfer-Encoding: gzip\r\n\r\n{}", 400,
        "bad request\n"},
+      {"another coding before chunked",
+       head + "Transfer-Encoding: gzip, chunked\r\n\r\n2\r\n{}\r\n0\r\n\r\n", 501,
+       "not implemented\n"},
+      {"another coding before chunked, in two fields",
+       head + "Transfer-Encoding: gzip\r\nTransfer-Encoding: chunked\r\n\r\n2\r\n{}\r\n0\r\n\r\n",
+       501, "not implemented\n"},
+      {"chunked twice", head + "Transfer-Encoding: chunked, chunked\r\n\r\n2\r\n{}\r\n0\r\n\r\n",
+       400, "bad request\n"},
       {"negative length", head + "Content-Length: -2\r\n\r\n{}", 400, "bad request\n"},
       {"length past the cap", head + "Content-Length: 41943041\r\n\r\n{}", 400, kBad},
       {"bare line feeds", "GET /alive HTTP/1.1\nHost: " + h.host() + "\n\n", 400, "bad request\n"},
@@ -73,6 +81,31 @@ TEST_F(HostileTest, FramingIsParsedStrictlyAndAnsweredAtOnce) {
        ""},
       {"version 2.0", "GET /alive HTTP/2.0\r\nHost: " + h.host() + "\r\n\r\n", 400,
        "bad request\n"},
+      {"two Host fields",
+       "GET /alive HTTP/1.1\r\nHost: " + h.host() + "\r\nHost: " + h.host() + "\r\n\r\n", 400,
+       "bad request\n"},
+      {"a target without its leading slash",
+       "GET %2fapi%2fstate HTTP/1.1\r\nHost: " + h.host() + "\r\nX-Token: " + h.token() +
+           "\r\n\r\n",
+       400, "bad request\n"},
+      {"the asterisk form", "OPTIONS * HTTP/1.1\r\nHost: " + h.host() + "\r\n\r\n", 400,
+       "bad request\n"},
+      {"the absolute form",
+       "GET http://" + h.host() + "/alive HTTP/1.1\r\nHost: " + h.host() + "\r\n\r\n", 400,
+       "bad request\n"},
+      // The header store of the parser holds no field of 65,534 bytes or more.
+      {"a field just below 64 KiB",
+       "GET /alive HTTP/1.1\r\nHost: " + h.host() +
+           "\r\nConnection: close\r\nX: " + std::string(65533, 'a') + "\r\n\r\n",
+       204, ""},
+      {"a field of 64 KiB",
+       "GET /alive HTTP/1.1\r\nHost: " + h.host() + "\r\nX: " + std::string(65534, 'a') +
+           "\r\n\r\n",
+       431, "bad request\n"},
+      {"a field name of 64 KiB",
+       "GET /alive HTTP/1.1\r\nHost: " + h.host() + "\r\n" + std::string(70000, 'x') +
+           ": 1\r\n\r\n",
+       431, "bad request\n"},
       {"a head past its limit",
        "GET /alive HTTP/1.1\r\nHost: " + h.host() + "\r\nX: " + std::string(1100000, 'a') +
            "\r\n\r\n",
@@ -143,6 +176,42 @@ int triesUntilServed(Hunt& h, int tries) {
     std::this_thread::sleep_for(50ms);
   }
   return 0;
+}
+
+// A local process that fills every connection slot with silent connections, or with
+// heads that never end, does not shut the program's own windows out: a window's request
+// takes the slot of the connection that has waited longest and is answered at once,
+// while the flood goes on.
+TEST(Connections, AFloodOfIdleConnectionsGivesWayToAWindow) {
+  Hunt h;
+  std::vector<int> flood;
+  std::string partial = "GET /alive HTTP/1.1\r\nHost: " + h.host() + "\r\nX-Slow: a";
+  for (int i = 0; i < 64; ++i) {
+    int fd = connectTo(h.port());
+    ASSERT_GE(fd, 0);
+    if (i % 2) ::send(fd, partial.data(), partial.size(), MSG_NOSIGNAL);
+    flood.push_back(fd);
+  }
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE(round);
+    // An answer comes at once; the bound is only there for a failure, and stays below the
+    // 10 s after which the limits would free a slot anyway.
+    std::string raw = "GET /alive HTTP/1.1\r\nHost: " + h.host() + "\r\nConnection: close\r\n\r\n";
+    EXPECT_EQ(parseAnswer(rawExchange(h.port(), raw, 5s)).status, 204);
+    // The flood refills the slot it lost.
+    int fd = connectTo(h.port());
+    ASSERT_GE(fd, 0);
+    flood.push_back(fd);
+  }
+  // The first connections of the flood, the longest idle, were the ones closed.
+  for (int i = 0; i < 3; ++i) {
+    pollfd p{flood[i], POLLIN, 0};
+    ASSERT_EQ(::poll(&p, 1, 5000), 1) << "connection " << i;
+    char c;
+    EXPECT_EQ(::recv(flood[i], &c, 1, 0), 0) << "connection " << i;
+  }
+  for (int fd : flood) ::close(fd);
+  EXPECT_TRUE(h.alive());
 }
 
 // Clients that send requests for the editor page and never read the answers: each holds a

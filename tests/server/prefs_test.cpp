@@ -2,6 +2,7 @@
 // stored, acceptance that keeps what else prefs.json holds, and many acceptances at once.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <filesystem>
 #include <fstream>
@@ -92,7 +93,33 @@ TEST(PrefsServer, ManyAcceptsAtOnceLeaveOneValidFile) {
   EXPECT_EQ(ok, 40);
   EXPECT_EQ(slurp(h.configDir() + "/prefs.json"),
             "{\n \"accepted\": true,\n \"seen\": {\n  \"n1\": true\n }\n}");
-  EXPECT_EQ(namesIn(h.configDir()), std::vector<std::string>{"prefs.json"});
+  EXPECT_EQ(namesIn(h.configDir()), (std::vector<std::string>{"prefs.json", "prefs.json.lock"}));
+}
+
+// Two copies of the program may run side by side over one settings folder (when a foreign
+// program holds the port, each start serves on a port of its own). Every change of one
+// copy reaches prefs.json without undoing a change of the other.
+TEST(PrefsServer, TwoCopiesOverOneSettingsFolderLoseNoChange) {
+  TempDir home;
+  Hunt::Options opts;
+  opts.home = &home;
+  Hunt first(opts), second(opts);
+  constexpr int kEach = 150;
+  std::atomic<int> ok{0};
+  std::vector<std::thread> writers;
+  for (Hunt* h : {&first, &second}) {
+    for (int part = 0; part < 2; ++part)  // two windows of each copy
+      writers.emplace_back([h, part, &ok] {
+        for (int i = part; i < kEach; i += 2) {
+          std::string id = std::to_string(h->port()) + "-" + std::to_string(i);
+          if (h->api("/api/adseen", R"({"id":")" + id + R"("})").status == 200) ++ok;
+        }
+      });
+  }
+  for (auto& t : writers) t.join();
+  EXPECT_EQ(ok, 2 * kEach);
+  nlohmann::json prefs = nlohmann::json::parse(slurp(first.configDir() + "/prefs.json"));
+  EXPECT_EQ(prefs["seen"].size(), 2u * kEach);
 }
 
 }  // namespace

@@ -355,5 +355,46 @@ TEST(DocModel, AgreesWithAPlainReadingOfTheParsedDocument) {
   EXPECT_LT(readable, 2700);
 }
 
+// Each bound holds at its value and refuses one past it; a document past a bound is too
+// large, not unreadable, and an unreadable one stays unreadable under any bound.
+TEST(DocModel, LimitsHoldAtTheirValueAndRefuseOnePast) {
+  const DocLimits small{10, 6, 8, 12};
+  struct Case {
+    const char* name;
+    std::string json;
+    DocRead want;
+  } cases[] = {
+      {"ten elements", R"({"blocks":[{},{},{},{},{},{},{},{},{},{}]})", DocRead::ok},
+      {"eleven elements", R"({"blocks":[{},{},{},{},{},{},{},{},{},{},{}]})", DocRead::tooLarge},
+      {"eleven nulls", R"({"blocks":[null,null,null,null,null,null,null,null,null,null,null]})",
+       DocRead::tooLarge},
+      {"elements in every list",
+       R"({"blocks":[{"widths":[1,2],"runs":[{}],"rows":[[{"paras":[[{}]]}]]}]})",
+       DocRead::ok},  // block, 2 widths, run, row, cell, para, run: 8
+      {"line feeds count as elements", R"({"title":"\n\n\n\n\n\n\n\n\n\n\n"})", DocRead::tooLarge},
+      {"six written cells", R"({"blocks":[{"t":"table","rows":[[{},{},{}],[]]}]})", DocRead::ok},
+      {"seven written cells", R"({"blocks":[{"t":"table","rows":[[{},{},{},{},{},{},{}]]}]})",
+       DocRead::tooLarge},
+      {"cells of two tables", R"({"blocks":[{"t":"table","rows":[[{},{}],[]]},
+          {"t":"table","rows":[[{},{},{}]]}]})",
+       DocRead::tooLarge},
+      {"cells of a block that is no table", R"({"blocks":[{"t":"p","rows":[[{},{},{}],[],[]]}]})",
+       DocRead::ok},
+      {"eight bytes of text", R"({"title":"abcd","credit":"efgh"})", DocRead::ok},
+      {"nine bytes of text", R"({"title":"abcd","credit":"efghi"})", DocRead::tooLarge},
+      {"text of ignored members", R"({"x":"abcdefghijklmnop"})", DocRead::ok},
+      {"a picture of twelve bytes", R"({"blocks":[{"runs":[{"img":"abcdefghijkl"}]}]})",
+       DocRead::ok},
+      {"a picture of thirteen bytes", R"({"blocks":[{"runs":[{"img":"abcdefghijklm"}]}]})",
+       DocRead::tooLarge},
+      {"unreadable", R"({"blocks":[{"t":1}]})", DocRead::unreadable},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Doc d;
+    EXPECT_EQ(readDocWithin(c.json, d, small), c.want);
+  }
+}
+
 }  // namespace
 }  // namespace hunt

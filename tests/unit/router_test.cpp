@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <new>
+#include <stdexcept>
 #include <thread>
 
 #include "host/process.h"
@@ -12,9 +15,10 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// A request refused for coming from another site's page is not contact: such a page must
-// not keep the program alive. The program's own pages and any request without the header
-// (older browsers, the program's own probe) count.
+// A request from another site's page is not contact, on any path: such a page must not
+// keep the program alive. The routes without a token refuse it; the others answer as
+// ever. The program's own pages and any request without the header (older browsers, the
+// program's own probe) count.
 TEST(Router, RequestsFromOtherSitesAreRefusedAndNotCounted) {
   setServerAddr(47000);
   RouteTable table;
@@ -31,7 +35,8 @@ TEST(Router, RequestsFromOtherSitesAreRefusedAndNotCounted) {
       {"/alive", "cross-site", 403, false}, {"/alive", "same-site", 403, false},
       {"/alive", "", 403, false},           {"/alive", "same-origin", 204, true},
       {"/alive", "none", 204, true},        {"/alive", nullptr, 204, true},
-      {"/other", "cross-site", 404, true},
+      {"/other", "cross-site", 404, false}, {"/favicon.ico", "same-site", 404, false},
+      {"/other", "same-origin", 404, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.path) + " " + (c.site ? c.site : "(none)"));
@@ -45,6 +50,32 @@ TEST(Router, RequestsFromOtherSitesAreRefusedAndNotCounted) {
     router(req, res);
     EXPECT_EQ(res.status, c.status);
     EXPECT_EQ(sinceSeen() < 30ms, c.counted);
+  }
+}
+
+// A handler that throws gets the API's own answer: status 500 and a JSON error in Hebrew,
+// never a plain-text page the window cannot read.
+TEST(Router, AHandlerThatThrowsAnswersWithTheJSONEnvelope) {
+  Request req;
+  req.method = "POST";
+  req.headers = {{"X-Token", apiToken()}};
+  struct Case {
+    const char* name;
+    ApiHandler handler;
+  } cases[] = {
+      {"a standard exception", [](Request&) -> ApiResult { throw std::runtime_error("x"); }},
+      {"out of memory", [](Request&) -> ApiResult { throw std::bad_alloc(); }},
+      {"anything else", [](Request&) -> ApiResult { throw 42; }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Response res;
+    serveAPI(c.handler, req, res);
+    EXPECT_EQ(res.status, 500);
+    EXPECT_EQ(res.body, "{\"error\":\"" + std::string(kInternalError) + "\"}\n");
+    EXPECT_TRUE(std::count(
+        res.headers.begin(), res.headers.end(),
+        std::pair<std::string, std::string>("Content-Type", "application/json; charset=utf-8")));
   }
 }
 

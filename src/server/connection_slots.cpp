@@ -1,0 +1,62 @@
+// The connection cap with its rule of giving way. Everything is done under one lock, and a
+// connection leaves the list before its socket is closed, so a socket is never interrupted
+// after its number has been reused by a new connection.
+#include "server/connection_slots.h"
+
+namespace hunt {
+
+std::optional<ConnectionSlots::Id> ConnectionSlots::admit(net::Socket s) {
+  std::lock_guard<std::mutex> lock(mu_);
+  auto now = std::chrono::steady_clock::now();
+  if (holding_ >= cap_) {
+    if (ending_ >= cap_) return std::nullopt;
+    Entry* oldest = nullptr;
+    for (auto& [id, e] : entries_) {
+      if (!e.waiting || e.evicted || e.sock == net::kNoSocket) continue;
+      if (!oldest || e.since < oldest->since) oldest = &e;
+    }
+    if (!oldest) return std::nullopt;
+    net::interrupt(oldest->sock);
+    oldest->evicted = true;
+    --holding_;
+    ++ending_;
+  }
+  ++holding_;
+  Id id = next_++;
+  entries_[id] = Entry{s, true, false, now};
+  return id;
+}
+
+void ConnectionSlots::waitingForHead(Id id, bool waiting) {
+  std::lock_guard<std::mutex> lock(mu_);
+  auto it = entries_.find(id);
+  if (it == entries_.end()) return;
+  it->second.waiting = waiting;
+  if (waiting) it->second.since = std::chrono::steady_clock::now();
+}
+
+void ConnectionSlots::closing(Id id) {
+  std::lock_guard<std::mutex> lock(mu_);
+  auto it = entries_.find(id);
+  if (it != entries_.end()) it->second.sock = net::kNoSocket;
+}
+
+void ConnectionSlots::release(Id id) {
+  std::lock_guard<std::mutex> lock(mu_);
+  auto it = entries_.find(id);
+  if (it == entries_.end()) return;
+  --(it->second.evicted ? ending_ : holding_);
+  entries_.erase(it);
+}
+
+int ConnectionSlots::holding() const {
+  std::lock_guard<std::mutex> lock(mu_);
+  return holding_;
+}
+
+int ConnectionSlots::ending() const {
+  std::lock_guard<std::mutex> lock(mu_);
+  return ending_;
+}
+
+}  // namespace hunt

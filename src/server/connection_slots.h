@@ -1,0 +1,61 @@
+// The server's connection cap and who gives way when it is reached. Every connection costs
+// a thread and a descriptor, so their number is capped; but a cap alone lets any local
+// process that holds every slot with silent connections shut the program's own windows
+// out. So when the cap is reached, a new connection takes the slot of the connection that
+// has waited longest for a request head: a connection that has sent a whole head (its
+// request is being read or answered) keeps its slot. A connection that gives way is told
+// to end at once; until its thread is done it counts apart, under the same cap, so the
+// threads stay bounded by twice the cap.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <optional>
+
+#include "host/net.h"
+
+namespace hunt {
+
+class ConnectionSlots {
+ public:
+  using Id = std::uint64_t;
+
+  explicit ConnectionSlots(int cap) : cap_(cap) {}
+
+  // A slot for a new connection on the socket, which starts out waiting for a head.
+  // Nothing when every slot is held by a connection with a whole head, or when as many
+  // connections as the cap are still ending.
+  std::optional<Id> admit(net::Socket s);
+
+  // The connection waits for a request head from now on (true), or has one whole (false).
+  void waitingForHead(Id id, bool waiting);
+
+  // The connection is about to close its socket: it can no longer be told to end.
+  void closing(Id id);
+
+  // The connection's thread is done with it.
+  void release(Id id);
+
+  // Connections that hold a slot, and those told to end that have not yet ended.
+  int holding() const;
+  int ending() const;
+
+ private:
+  struct Entry {
+    net::Socket sock;
+    bool waiting = true;
+    bool evicted = false;
+    std::chrono::steady_clock::time_point since;
+  };
+
+  mutable std::mutex mu_;
+  std::map<Id, Entry> entries_;
+  int cap_;
+  int holding_ = 0;
+  int ending_ = 0;
+  Id next_ = 1;
+};
+
+}  // namespace hunt

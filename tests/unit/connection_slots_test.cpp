@@ -1,0 +1,81 @@
+// The connection cap's rule of giving way, over real loopback connections: which
+// connection is told to end when a new one comes, and when a new one is refused instead.
+#include "server/connection_slots.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "host/net.h"
+
+namespace hunt {
+namespace {
+
+using namespace std::chrono_literals;
+
+// Server-side ends of loopback connections; their peers are kept open.
+struct Pairs {
+  net::Socket listener = net::listenLoopback(0);
+  std::vector<net::Socket> peers, ends;
+  net::Socket add() {
+    peers.push_back(net::connectLoopback(net::localPort(listener), net::Clock::now() + 5s));
+    ends.push_back(net::acceptConnection(listener));
+    return ends.back();
+  }
+  // Whether the server-side end was told to end: its peer sees the connection close.
+  bool ended(std::size_t i) {
+    char c;
+    return net::receiveSome(peers[i], &c, 1, net::Clock::now() + 100ms) == 0;
+  }
+  ~Pairs() {
+    for (auto s : peers) net::closeSocket(s);
+    for (auto s : ends) net::closeSocket(s);
+    net::closeSocket(listener);
+  }
+};
+
+TEST(ConnectionSlots, TheLongestWaitingConnectionGivesWay) {
+  Pairs p;
+  ConnectionSlots slots(2);
+  auto a = slots.admit(p.add());
+  auto b = slots.admit(p.add());
+  ASSERT_TRUE(a && b);
+  slots.waitingForHead(*b, false);  // b's request is being served
+  // The cap is reached: c takes a's slot, since b holds a request.
+  auto c = slots.admit(p.add());
+  ASSERT_TRUE(c);
+  EXPECT_TRUE(p.ended(0));
+  EXPECT_FALSE(p.ended(1));
+  EXPECT_EQ(slots.holding(), 2);
+  EXPECT_EQ(slots.ending(), 1);
+  // b waits for its next head from now on, so c has waited longer.
+  slots.waitingForHead(*c, false);
+  slots.waitingForHead(*c, true);
+  slots.waitingForHead(*b, true);
+  ASSERT_TRUE(slots.admit(p.add()));
+  EXPECT_TRUE(p.ended(2));
+  EXPECT_FALSE(p.ended(1));
+  // The ending ones have filled their own bound: no more giving way until one is done.
+  EXPECT_FALSE(slots.admit(p.add()));
+  slots.release(*a);
+  EXPECT_EQ(slots.ending(), 1);
+  EXPECT_TRUE(slots.admit(p.add()));
+}
+
+TEST(ConnectionSlots, ConnectionsWithWholeHeadsKeepTheirSlots) {
+  Pairs p;
+  ConnectionSlots slots(2);
+  auto a = slots.admit(p.add());
+  auto b = slots.admit(p.add());
+  slots.waitingForHead(*a, false);
+  slots.closing(*b);  // about to close its socket: it can no longer be told to end
+  EXPECT_FALSE(slots.admit(p.add()));
+  EXPECT_FALSE(p.ended(0));
+  EXPECT_FALSE(p.ended(1));
+  slots.release(*b);
+  EXPECT_TRUE(slots.admit(p.add()));
+  EXPECT_EQ(slots.holding(), 2);
+}
+
+}  // namespace
+}  // namespace hunt
