@@ -143,17 +143,17 @@ test('seven cards make four rows, the last with an empty second cell', () => {
     [{ b: true, size: 9, color: 'ABCDEF', text: 'צוות · כרטיס 1 מתוך 7' }],
     [{ b: true, text: 'מתחילים! הרמז הראשון:' }],
     [{ b: true, size: 13, text: 'רמז 1' }],
-    [{ size: 8, color: '888888', text: 'למארגן: להחביא בבהתחלה, ביד' }],
+    [{ size: 8, color: '888888', text: 'למארגן: בהתחלה, ביד' }],
   ]);
   assert.deepEqual(table.rows[0][1].paras, [
     [{ b: true, size: 9, color: 'ABCDEF', text: 'צוות · כרטיס 2 מתוך 7' }],
-    [{ b: true, text: 'כל הכבוד! הגעתם למקום 1.' }],
+    [{ b: true, text: 'כל הכבוד! הגעתם ל: מקום 1.' }],
     [{ size: 10, text: 'משימה: משימה' }],
     [{ size: 10, text: 'האות לקוד הסודי: ' }, { b: true, size: 14, text: 'א' }],
     [{ b: true, size: 13, text: 'רמז 2' }],
-    [{ size: 8, color: '888888', text: 'למארגן: להחביא במקום 1' }],
+    [{ size: 8, color: '888888', text: 'למארגן: להחביא ב: מקום 1' }],
   ]);
-  assert.deepEqual(cellText(table.rows[3][0]).slice(1), ['כל הכבוד! הגעתם למקום 6.', 'רמז למטמון', 'למארגן: להחביא במקום 6']);
+  assert.deepEqual(cellText(table.rows[3][0]).slice(1), ['כל הכבוד! הגעתם ל: מקום 6.', 'רמז למטמון', 'למארגן: להחביא ב: מקום 6']);
 });
 
 test('team sheets: a row per visit and the code boxes by code points', () => {

@@ -156,12 +156,13 @@
     var color = hex(team.color);
     var paras = [
       [R(team.name + ' · כרטיס ' + (step.k + 1) + ' מתוך ' + count, { b: true, size: 9, color: color })],
-      [R(step.k === 0 ? 'מתחילים! הרמז הראשון:' : 'כל הכבוד! הגעתם ל' + step.atPlace + '.', { b: true })]
+      [R(step.k === 0 ? 'מתחילים! הרמז הראשון:' : C.prep('כל הכבוד! הגעתם ל', step.atPlace) + '.', { b: true })]
     ];
     if (step.task) paras.push([R('משימה: ' + step.task, { size: 10 })]);
     if (step.letter) paras.push([R('האות לקוד הסודי: ', { size: 10 }), R(step.letter, { b: true, size: 14 })]);
     paras.push([R(step.clue, { b: true, size: 13 })]);
-    paras.push([R('למארגן: להחביא ב' + step.atPlace, { size: 8, color: '888888' })]);
+    var hide = step.at === null ? step.atPlace : C.prep('להחביא ב', step.atPlace);
+    paras.push([R('למארגן: ' + hide, { size: 8, color: '888888' })]);
     return { paras: paras };
   }
 
