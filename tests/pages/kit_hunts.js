@@ -51,6 +51,10 @@ const EDGE_HUNTS = [
   ['all together, phone', all('phone')],
   ['all together, paper', all('paper')],
   ['largest hunt', largestHunt()],
+  ['a line break after every word', {
+    ...withStations(SAMPLE, () => ({ clue: fill('מים\n', 400), task: fill('שמש\n', 400) })),
+    treasure: { ...SAMPLE.treasure, msg: fill('כל\n', 300) },
+  }],
 ];
 
 module.exports = { EDGE_HUNTS, fill };

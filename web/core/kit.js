@@ -92,6 +92,12 @@
     }, 0) * size * PT;
   }
 
+  // The text with its line breaks as spaces: for a text whose typed lines
+  // would need more than a page, where the words matter more than the lines.
+  function oneParagraph(text) {
+    return String(text).replace(/\s*\n\s*/g, ' ');
+  }
+
   // How many lines a text takes at size pt in a column width mm wide. A word
   // longer than a line is broken anywhere, as the kit's style lets it.
   function lineCount(text, size, width, bold) {
@@ -221,9 +227,15 @@
 
   // The largest task size at which the sign fits half a page; a sign that
   // fits at none fills a page of its own at the largest size.
+  // A sign whose typed line breaks would take it past its page prints them as
+  // spaces (s is changed).
   function fitSign(k, s) {
     for (var i = 0; i < SIGN_LEVELS.length; i++) {
       if (signMm(k, s, SIGN_LEVELS[i]) <= SIGN_H - 1) return { level: i, tall: false };
+    }
+    if (signMm(k, s, SIGN_LEVELS[0]) > SIGN_TALL - 1) {
+      s.no = oneParagraph(s.no);
+      s.task = oneParagraph(s.task);
     }
     return { level: 0, tall: true };
   }
@@ -523,6 +535,11 @@
       var texts = all.map(function (c) {
         var x = cardTexts(team, c, all.length);
         x.countMm = oneLineMm(x.count, 9, true);
+        if (cardLevel(x, CARD_ROWS[CARD_ROWS.length - 1].mm) < 0) {
+          ['head', 'task', 'clue', 'hide'].forEach(function (f) {
+            x[f] = oneParagraph(x[f]);
+          });
+        }
         return x;
       });
       cardPages(texts).forEach(function (page) {
@@ -570,7 +587,9 @@
 
   function treasure(k) {
     var d = k.d;
-    var page = '<div class="big">' + C.art(d.theme, 150) + '<h1>🏆 מצאתם את המטמון!</h1><p>' + C.esc(d.treasure.msg) + '</p>';
+    // The panel holds about 180 mm of message; typed lines beyond that print as spaces.
+    var msg = textMm(d.treasure.msg, 16, 150, false) > 180 ? oneParagraph(d.treasure.msg) : d.treasure.msg;
+    var page = '<div class="big">' + C.art(d.theme, 150) + '<h1>🏆 מצאתם את המטמון!</h1><p>' + C.esc(msg) + '</p>';
     if (d.code) {
       var blanks = Array.from(d.code).map(function () {
         return '_';
