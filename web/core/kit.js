@@ -68,11 +68,11 @@
   // The widths of a text's words, in ems, paragraph by paragraph (a line
   // feed starts a new one); kept per text, since every team's cards repeat
   // the stations' texts.
-  var wordCache = {};
+  var wordCache = { b: new Map(), r: new Map() };
 
   function words(text, bold) {
-    var key = (bold ? 'b' : 'r') + text;
-    var got = wordCache[key];
+    var cache = bold ? wordCache.b : wordCache.r;
+    var got = cache.get(text);
     if (got) return got;
     got = String(text).split('\n').map(function (para) {
       return para.split(' ').map(function (word) {
@@ -81,7 +81,7 @@
         return w * 1.05;
       });
     });
-    wordCache[key] = got;
+    cache.set(text, got);
     return got;
   }
 
@@ -160,10 +160,32 @@
     return h + CARD_GAP * (parts - 1);
   }
 
-  // The largest level at which the card fits a row mm tall (-1 at none).
+  // The card's height at level i, worked out once and kept on it.
+  function cardAt(c, i) {
+    if (c.mm[i] === undefined) c.mm[i] = cardMm(c, CARD_LEVELS[i]);
+    return c.mm[i];
+  }
+
+  // Readies a card's texts for fitting. A card whose typed line breaks would
+  // take it past a page even at the smallest level prints them as spaces
+  // (its texts are changed).
+  function measureCard(c) {
+    var floor = CARD_LEVELS.length - 1;
+    c.mm = [];
+    if (cardAt(c, floor) > CARD_ROWS[CARD_ROWS.length - 1].mm - 1) {
+      ['head', 'task', 'clue', 'hide'].forEach(function (f) {
+        c[f] = oneParagraph(c[f]);
+      });
+      c.mm = [];
+    }
+    return c;
+  }
+
+  // The largest level at which a card fits a row mm tall (-1 at none).
   function cardLevel(c, mm) {
+    if (cardAt(c, CARD_LEVELS.length - 1) > mm - 1) return -1;
     for (var i = 0; i < CARD_LEVELS.length; i++) {
-      if (cardMm(c, CARD_LEVELS[i]) <= mm - 1) return i;
+      if (cardAt(c, i) <= mm - 1) return i;
     }
     return -1;
   }
@@ -304,7 +326,7 @@
       '.dot { display: inline-block; width: 11px; height: 11px; border-radius: 50%; vertical-align: middle; margin-inline-end: 4px; }',
       '.code { display: inline-block; background: ' + t.paper + '; border: 1px solid #d9cfae; border-radius: 4px; padding: 0 4px; font-weight: 800; letter-spacing: 1px; line-height: 1.3; }',
       // The side padding keeps the cutting lines clear of the page's clip at its edges.
-      '.signs { display: grid; grid-auto-rows: minmax(' + SIGN_H + 'mm, auto); row-gap: 6mm; padding: 0 .4mm; }',
+      '.signs { display: grid; grid-template-columns: minmax(0, 1fr); grid-auto-rows: minmax(' + SIGN_H + 'mm, auto); row-gap: 6mm; padding: 0 .4mm; }',
       '.sign { display: flex; flex-direction: column; align-items: center; justify-content: safe center; gap: ' + SIGN_GAP + 'mm; text-align: center; box-sizing: border-box; padding: 8mm; background: ' + t.paper + '; border: .5mm dashed #999; break-inside: avoid; }',
       '.sign svg { flex: none; }',
       '.signs.tall { grid-auto-rows: ' + SIGN_TALL + 'mm; }',
@@ -315,7 +337,7 @@
       '.sign .task { font-size: 14pt; font-weight: 600; max-width: 150mm; }',
       '.let { font-size: 13pt; }',
       '.tile { display: inline-block; font: 800 22pt/1.2 ' + serif + '; color: ' + t.a + '; background: ' + t.b + '; border-radius: 2mm; padding: 0 3mm; margin-inline-start: 2mm; vertical-align: middle; }',
-      '.cards { display: grid; grid-template-columns: 1fr 1fr; grid-auto-rows: minmax(' + CARD_ROWS[0].mm + 'mm, auto); gap: ' + CARD_GAP + 'mm 2mm; padding: 0 .4mm; }',
+      '.cards { display: grid; grid-template-columns: minmax(0, 1fr) minmax(0, 1fr); grid-auto-rows: minmax(' + CARD_ROWS[0].mm + 'mm, auto); gap: ' + CARD_GAP + 'mm 2mm; padding: 0 .4mm; }',
       '.card { display: flex; flex-direction: column; gap: ' + CARD_GAP + 'mm; box-sizing: border-box; padding: 2.5mm 4mm 2mm; border: .4mm dashed #999; border-top: 4mm solid var(--team); break-inside: avoid; }',
       '.card .top { display: flex; justify-content: space-between; gap: 2mm; font-size: 9pt; font-weight: bold; color: #555; }',
       '.card .top span { flex: none; }',
@@ -535,12 +557,7 @@
       var texts = all.map(function (c) {
         var x = cardTexts(team, c, all.length);
         x.countMm = oneLineMm(x.count, 9, true);
-        if (cardLevel(x, CARD_ROWS[CARD_ROWS.length - 1].mm) < 0) {
-          ['head', 'task', 'clue', 'hide'].forEach(function (f) {
-            x[f] = oneParagraph(x[f]);
-          });
-        }
-        return x;
+        return measureCard(x);
       });
       cardPages(texts).forEach(function (page) {
         var rows = CARD_ROWS[page.kind];
