@@ -307,7 +307,7 @@
       '@page { size: A4; margin: 12mm 12mm 15mm; @bottom-center { content: ' + cssString(CREDIT) +
         '; font: 8.5pt ' + sans + '; color: #7a7a86; direction: rtl; } }',
       'html { -webkit-print-color-adjust: exact; print-color-adjust: exact; }',
-      'body { font: 11pt/1.5 ' + sans + '; color: #15161c; direction: rtl; background: #fff; margin: 0; overflow-wrap: anywhere; }',
+      'body { font: 11pt/1.5 ' + sans + '; color: #15161c; direction: rtl; background: #fff; margin: 0; overflow-wrap: break-word; }',
       '.sec:not(:first-child), .signs:not(:first-child), .cards:not(:first-child), .big:not(:first-child) { break-before: page; }',
       '.head { display: flex; align-items: center; gap: 12px; background: ' + t.b + '; border-radius: 12px; padding: 10px 16px; margin-bottom: 10px; }',
       '.head .t { font: bold 22pt/1.2 ' + serif + '; color: ' + t.a + '; }',
@@ -321,6 +321,10 @@
       '.tb b { color: ' + t.ink + '; }',
       '.tb tr { break-inside: avoid; }',
       '.nw { white-space: nowrap; }',
+      // Centred columns and rows of flex items size their text by its longest word: let it break.
+      '.brk, .sign, .big, .head .t, .sheet .team { overflow-wrap: anywhere; }',
+      // Text in a row of flex items may shrink below its longest word, which then breaks.
+      '.head > div, .card .top b { min-width: 0; }',
       // Line breaks the organiser typed are kept, as the Word kit keeps them.
       '.tb td, .card h3, .card p, .sign .no, .sign .task, .big p { white-space: pre-line; }',
       '.dot { display: inline-block; width: 11px; height: 11px; border-radius: 50%; vertical-align: middle; margin-inline-end: 4px; }',
@@ -381,10 +385,14 @@
     return '<b>' + C.esc(text) + '</b>';
   }
 
+  // A table row. A cell holding a word too long for any column may break it
+  // anywhere; other cells keep their words whole, so their columns are at
+  // least as wide as their longest word.
   function row(cells, tag) {
     var t = tag || 'td';
     return '<tr>' + cells.map(function (c) {
-      return '<' + t + '>' + c + '</' + t + '>';
+      var long = /[^\s<>]{20,}/.test(String(c).replace(/<[^>]*>/g, ' '));
+      return '<' + t + (long ? ' class="brk"' : '') + '>' + c + '</' + t + '>';
     }).join('') + '</tr>';
   }
 
