@@ -391,7 +391,7 @@
   function row(cells, tag) {
     var t = tag || 'td';
     return '<tr>' + cells.map(function (c) {
-      var long = /[^\s<>]{20,}/.test(String(c).replace(/<[^>]*>/g, ' '));
+      var long = /[^\s<>]{24,}/.test(String(c).replace(/<[^>]*>/g, ' '));
       return '<' + t + (long ? ' class="brk"' : '') + '>' + c + '</' + t + '>';
     }).join('') + '</tr>';
   }
