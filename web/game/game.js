@@ -23,6 +23,8 @@ var Game = (function (Core, Progress, Rules, Views, Sound, Confetti, Modal, Aliv
   var current = -1;
   var clockTimer = 0;
 
+  var BROKEN = 'אי אפשר להציג כאן משחק: הקובץ פגום או שאין בו חיפוש. בקשו מהמארגן לשלוח אותו שוב.';
+
   function $(id) {
     return document.getElementById(id);
   }
@@ -33,10 +35,18 @@ var Game = (function (Core, Progress, Rules, Views, Sound, Confetti, Modal, Aliv
 
   /* ---- Start ---- */
 
-  // Data that cannot be unpacked throws here, before the page changes at all:
-  // the header keeps no title and the screen stays empty.
+  // Data that cannot be unpacked, or a page written without any, shows one
+  // short message and nothing else: the header keeps no title, and there is
+  // no game to pick a team in.
   function start(data) {
-    d = Core.unpack(data);
+    try {
+      if (data === null || typeof data !== 'object' || Array.isArray(data)) throw new Error('no hunt');
+      d = Core.unpack(data);
+    } catch (e) {
+      $('screen').innerHTML = '<p class="broken">' + BROKEN + '</p>';
+      document.querySelector('.game-tools').hidden = true;
+      return;
+    }
     store = Progress.open(d.seed, Core.used(d).length);
     codes = Core.codes(d);
     theme = Core.THEMES[d.theme];
