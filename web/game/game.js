@@ -89,8 +89,40 @@ var Game = (function (Core, Progress, Rules, Views, Sound, Confetti, Modal, Aliv
   function draw(html, focusId) {
     var main = $('screen');
     main.innerHTML = html;
+    placeSlots(main.querySelector('.slots'));
     var f = focusId && $(focusId);
     if (f) f.focus();
+  }
+
+  // The code's slots stand in the order in which the code reads as text, for
+  // Hebrew, Latin, digits and mixed codes alike (the page's direction alone
+  // would turn PIZZA into AZZIP): the code is laid out once, unseen, in its
+  // own direction, and each slot takes the place of its letter.
+  function placeSlots(row) {
+    if (!row) return;
+    var letters = [];
+    for (var n = 0; Core.letter(d, n); n++) letters.push(Core.letter(d, n));
+    var probe = document.createElement('span');
+    probe.dir = 'auto';
+    probe.style.cssText = 'position:absolute;visibility:hidden;white-space:pre';
+    probe.textContent = letters.join('');
+    row.appendChild(probe);
+    var range = document.createRange();
+    var at = 0;
+    var seen = letters.map(function (ch, k) {
+      range.setStart(probe.firstChild, at);
+      range.setEnd(probe.firstChild, (at += ch.length));
+      return { k: k, x: range.getBoundingClientRect().left };
+    });
+    var rtl = getComputedStyle(probe).direction === 'rtl';
+    row.removeChild(probe);
+    seen.sort(function (a, b) {
+      return rtl ? b.x - a.x : a.x - b.x;
+    });
+    row.dir = rtl ? 'rtl' : 'ltr';
+    seen.forEach(function (s, place) {
+      row.children[s.k].style.order = place;
+    });
   }
 
   function setTeamColor(color) {

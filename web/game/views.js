@@ -64,18 +64,13 @@ var Views = (function (Core, Rules) {
 
   /* ---- Team screen ---- */
 
-  // One slot per letter, in the code's own order: the row reads as the code
-  // reads, whether Hebrew, Latin, digits or a mix (the page's direction alone
-  // would turn PIZZA into AZZIP).
+  // One slot per letter of the code, in code order; the page puts them in the
+  // order in which the code reads (placeSlots in the page script).
   function slots(d, letters) {
-    var all = [];
-    for (var n = 0; Core.letter(d, n); n++) all.push(Core.letter(d, n));
-    var at = Rules.slotOrder(all);
-    var h = '<div class="slots" role="group" aria-label="הקוד הסודי" dir="' + at.dir + '">';
-    for (var k = 0; k < all.length; k++) {
+    var h = '<div class="slots" role="group" aria-label="הקוד הסודי">';
+    for (var k = 0; Core.letter(d, k); k++) {
       var got = Object.prototype.hasOwnProperty.call(letters, k) && letters[k] !== '';
-      var order = ' style="order:' + at.place[k] + '"';
-      h += got ? '<span class="slot slot--full"' + order + '>' + esc(letters[k]) + '</span>' : '<span class="slot"' + order + '></span>';
+      h += got ? '<span class="slot slot--full">' + esc(letters[k]) + '</span>' : '<span class="slot"></span>';
     }
     return h + '</div>';
   }
