@@ -140,11 +140,24 @@ var Game = (function (Core, Progress, Rules, Views, Sound, Confetti, Modal, Aliv
     stopClock();
     setTeamColor(null);
     $('homeBtn').hidden = true;
+    draw(Views.intro(d, []));
+    // What each team has done on this device is read once the intro stands:
+    // the first use of the device's storage is slow on modest phones, and the
+    // team buttons work without it.
+    setTimeout(markTeams, 0);
+  }
+
+  function markTeams() {
+    if (screen !== 'intro') return;
     var n = Core.used(d).length;
-    var status = d.teams.map(function (t, i) {
-      return store.teamStatus(i, n);
+    Array.prototype.forEach.call($('screen').querySelectorAll('[data-team]'), function (b) {
+      var label = Views.teamState(store.teamStatus(Number(b.getAttribute('data-team')), n));
+      if (!label || b.querySelector('.team-state')) return;
+      var small = document.createElement('small');
+      small.className = 'team-state';
+      small.textContent = label;
+      b.appendChild(small);
     });
-    draw(Views.intro(d, status));
   }
 
   function showTeam(i) {

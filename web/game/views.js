@@ -41,6 +41,12 @@ var Views = (function (Core, Rules) {
 
   /* ---- Intro ---- */
 
+  // The small label of a team button for what the team has done on this
+  // device: "" (nothing stored), "going" or "done".
+  function teamState(status) {
+    return status === 'done' ? '✔ סיימו' : status === 'going' ? 'ממשיכים' : '';
+  }
+
   // status[i]: "" (no record on this device), "going" or "done".
   function intro(d, status) {
     var h = '<section class="intro">' + '<div class="intro-art">' + Core.art(d.theme, 130) + '</div>' +
@@ -51,7 +57,7 @@ var Views = (function (Core, Rules) {
     } else {
       h += '<h2 class="ask">איזו קבוצה אתם?</h2><div class="teams">';
       d.teams.forEach(function (t, i) {
-        var label = status[i] === 'done' ? '✔ סיימו' : status[i] === 'going' ? 'ממשיכים' : '';
+        var label = teamState(status[i]);
         h += '<button type="button" class="team-btn" data-team="' + i + '"' + teamStyle(t) + '>' +
           '<span class="team-name">' + esc(t.name) + '</span>' +
           (label ? '<small class="team-state">' + label + '</small>' : '') + '</button>';
@@ -202,5 +208,5 @@ var Views = (function (Core, Rules) {
     return o.start ? Rules.fmt(Rules.secs(o.start, now)) : '0:00';
   }
 
-  return { titleOf: titleOf, inkOn: inkOn, intro: intro, team: team, org: org, clockText: clockText };
+  return { titleOf: titleOf, inkOn: inkOn, teamState: teamState, intro: intro, team: team, org: org, clockText: clockText };
 })(Core, Rules);
