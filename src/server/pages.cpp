@@ -68,13 +68,16 @@ std::string joinCompact(const Names& names) {
 }
 
 // The game page, written once into the template: the page's own style sheets and scripts
-// (kept in files by concern) and the shared ones it uses, compacted, since the phone file
+// (kept in files by concern) and the shared ones it uses (of the frame's sheet only
+// base.css, not the form parts in parts.css), compacted, since the phone file
 // made from it is sent to phones by message and opened on modest hardware. Its scripts are
 // Common and Core only: the print and Word kits that join Core elsewhere are never used
 // in a game. Scripts come in this order because each uses the ones before it.
 std::string gameTemplate() {
-  std::string baseCSS = compactSource(asset("shell/base.css")) + '\n';
-  std::string css = compactSource(asset("game/game.css")) + '\n';
+  std::string baseCSS = compactSource(asset("shell/base.css")) + '
+';
+  std::string css = compactSource(asset("game/game.css")) + '
+';
   std::string core = joinCompact(scripts("core"));
   std::string js = joinCompact(scripts("game"));
   return replaceOnce(
@@ -92,8 +95,20 @@ std::string editorTemplate() {
     if (!js.empty()) js += '\n';
     js += asset(name);
   }
-  return replaceOnce(asset("editor/editor.html"),
-                     {{"__EDITORCSS__", asset("editor/editor.css")}, {"__EDITORJS__", js}});
+  // The window mechanics that Base builds on come before it.
+  std::string shell;
+  for (const std::string& name : scripts("shell")) {
+    if (!shell.empty()) shell += '\n';
+    shell += asset(name);
+  }
+  return replaceOnce(asset("editor/editor.html"), {{"__EDITORCSS__", asset("editor/editor.css")},
+                                                   {"__SHELLJS__", shell},
+                                                   {"__EDITORJS__", js}});
+}
+
+// The print kit keeps the program alive as every window does.
+std::string kitTemplate() {
+  return replaceOnce(asset("kit/kit.html"), {{"__ALIVEJS__", asset("shell/alive.js")}});
 }
 
 }  // namespace
@@ -156,10 +171,12 @@ void prepareTemplates() {
   Templates t;
   t.editorPage = editorTemplate();
   t.gamePage = gameTemplate();
-  t.kitPage = asset("kit/kit.html");
+  t.kitPage = kitTemplate();
   PagePieces& p = t.pieces;
   p.baseHTML = asset("shell/dialogs.html");
-  p.baseCSS = asset("shell/base.css");
+  // The frame's shared sheet and the parts only windows with forms use; the game page takes
+  // the first alone (gameTemplate).
+  p.baseCSS = std::string(asset("shell/base.css")) + "\n" + std::string(asset("shell/parts.css"));
   p.baseJS = asset("shell/base.js");
   // Common, Core and the scripts that add the print kit and its Word form to Core, joined
   // by line feeds in their listed order.
