@@ -215,16 +215,16 @@ std::vector<std::size_t> emojiTurns(std::string_view s) {
   std::vector<std::size_t> turns{0};
   bool emoji = false;
   for (std::size_t i = 0; i < s.size();) {
-    char32_t cp = 0;
-    std::size_t n = utf8At(s, i, cp);
+    UTF8Char c = utf8At(s, i);
+    std::size_t n = c.len;
     bool here = false;
     if (n == 0) {
       n = 1;
-    } else if (joinsEmoji(cp)) {
+    } else if (joinsEmoji(c.cp)) {
       here = emoji;
     } else {
-      char32_t next = 0;
-      here = isEmoji(cp) || (i + n < s.size() && utf8At(s, i + n, next) && next == kEmojiSelector);
+      here = isEmoji(c.cp) || (i + n < s.size() && utf8At(s, i + n).len != 0 &&
+                               utf8At(s, i + n).cp == kEmojiSelector);
     }
     if (here != emoji) turns.push_back(i);
     emoji = here;

@@ -74,10 +74,8 @@ std::string joinCompact(const Names& names) {
 // Common and Core only: the print and Word kits that join Core elsewhere are never used
 // in a game. Scripts come in this order because each uses the ones before it.
 std::string gameTemplate() {
-  std::string baseCSS = compactSource(asset("shell/base.css")) + '
-';
-  std::string css = compactSource(asset("game/game.css")) + '
-';
+  std::string baseCSS = compactSource(asset("shell/base.css")) + '\n';
+  std::string css = compactSource(asset("game/game.css")) + '\n';
   std::string core = joinCompact(scripts("core"));
   std::string js = joinCompact(scripts("game"));
   return replaceOnce(
