@@ -80,9 +80,9 @@ Templates loaded;
 // The editor keeps its own style and script in files by concern; they join its template
 // here, the scripts in the order in which each relies on those before it.
 std::string editorTemplate() {
-  static constexpr std::string_view scripts[] = {"editor/sample.js",  "editor/view.js",
-                                                 "editor/form.js",    "editor/works.js",
-                                                 "editor/outputs.js", "editor/start.js"};
+  static constexpr std::string_view scripts[] = {
+      "editor/sample.js",  "editor/view.js",   "editor/form.js", "editor/works.js",
+      "editor/outputs.js", "editor/layout.js", "editor/start.js"};
   std::string js;
   for (std::string_view name : scripts) {
     if (!js.empty()) js += '\n';

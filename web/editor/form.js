@@ -85,6 +85,7 @@ var Editor = (function (C, Core, B, View, SAMPLE) {
     put('prevMap', View.map(D, showTeam));
     var focused = document.activeElement;
     var pressed = focused && focused.parentNode === $('prevTeams') ? focused.getAttribute('data-team') : null;
+    $('prevTeams').classList.toggle('many', D.teams.length >= 4);
     if (put('prevTeams', View.teamButtons(D, showTeam)) && pressed !== null) {
       var again = $('prevTeams').querySelector('[data-team="' + pressed + '"]');
       if (again) again.focus();
@@ -104,6 +105,14 @@ var Editor = (function (C, Core, B, View, SAMPLE) {
   function partTick(id, on) {
     var box = $('parts').querySelector('input[value="' + id + '"]');
     if (box) box.checked = on;
+    countParts();
+  }
+
+  // The folded list's line tells how many parts are ticked.
+  function countParts() {
+    var all = Core.PARTS.length;
+    var n = parts().length;
+    $('partsCount').textContent = n === all ? 'כל ' + all + ' החלקים' : n ? n + ' מתוך ' + all : 'שום חלק';
   }
 
   function update(redraw) {
@@ -344,11 +353,13 @@ var Editor = (function (C, Core, B, View, SAMPLE) {
     $('teams').addEventListener('click', onTeamClick);
     $('addTeam').addEventListener('click', addTeam);
     $('prevTeams').addEventListener('click', onShowTeam);
+    $('parts').addEventListener('change', countParts);
     window.addEventListener('pagehide', draftNow);
   }
 
   function build() {
     $('parts').insertAdjacentHTML('beforeend', View.partsList());
+    countParts();
     $('themes').innerHTML = View.themeTiles();
   }
 

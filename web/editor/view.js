@@ -155,7 +155,7 @@ var View = (function (C, Core) {
   function teamButtons(d, team) {
     return d.teams.map(function (t, i) {
       return '<button type="button"' + attr('data-team', i) + attr('aria-pressed', i === team) + '>' +
-        '<i' + attr('style', 'background:' + t.color) + '></i>' + esc(t.name) + '</button>';
+        '<i' + attr('style', 'background:' + t.color) + '></i><span>' + esc(t.name) + '</span></button>';
     }).join('');
   }
 
