@@ -96,6 +96,14 @@ const focused = (page) => page.evaluate(() => {
   return a ? a.id || a.getAttribute('data-f') && `${a.getAttribute('data-f')}${a.getAttribute('data-i')}` || a.tagName : null;
 });
 
+// Ticks or unticks a print part as a person does: the folded list is opened, the box
+// clicked, and the list folded again with Escape.
+async function tick(page, part) {
+  if (!(await page.$eval('#partsBox', (b) => b.open))) await page.click('#partsBox summary');
+  await page.click(`#parts input[value=${part}]`);
+  await page.keyboard.press('Escape');
+}
+
 // A hunt with n used stations, every text filled: no problems at all.
 function readyHunt(n = 3, extra = {}) {
   const stations = [];
@@ -109,5 +117,5 @@ function readyHunt(n = 3, extra = {}) {
 
 module.exports = {
   settings, outputs, openEditor, loaded, loadHunt, record, toast, toastSays, isOpen, readJSON, draft,
-  savedFiles, outputFiles, until, focused, readyHunt,
+  savedFiles, outputFiles, until, focused, readyHunt, tick,
 };

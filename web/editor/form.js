@@ -65,6 +65,28 @@ var Editor = (function (C, Core, B, View, SAMPLE) {
     $('addSt').disabled = D.stations.length >= Core.LIMITS.stations;
   }
 
+  // Text widths on the route map, measured in the map's own font and kept, since the
+  // same labels come back at every keystroke.
+  var widths = {};
+  var widthCount = 0;
+  var pen = null;
+
+  function measure(text, size) {
+    var key = size + '|' + text;
+    if (Object.prototype.hasOwnProperty.call(widths, key)) return widths[key];
+    if (!pen) {
+      pen = document.createElement('canvas').getContext('2d');
+      pen.family = getComputedStyle($('prevMap')).fontFamily;
+    }
+    if (widthCount > 4000) {
+      widths = {};
+      widthCount = 0;
+    }
+    pen.font = size + 'px ' + pen.family;
+    widthCount++;
+    return (widths[key] = pen.measureText(text).width);
+  }
+
   function put(id, html) {
     if (shown[id] === html) return false;
     shown[id] = html;
@@ -82,7 +104,7 @@ var Editor = (function (C, Core, B, View, SAMPLE) {
     prev.style.setProperty('--tc', T.c);
     if (showTeam > D.teams.length - 1) showTeam = D.teams.length - 1;
     put('prevTitle', View.mapTitle(D, showTeam));
-    put('prevMap', View.map(D, showTeam));
+    put('prevMap', View.map(D, showTeam, measure));
     var focused = document.activeElement;
     var pressed = focused && focused.parentNode === $('prevTeams') ? focused.getAttribute('data-team') : null;
     $('prevTeams').classList.toggle('many', D.teams.length >= 4);
