@@ -108,7 +108,7 @@ var Views = (function (Core, Rules) {
       return h + '<button type="button" class="btn btn--gold go" data-act="done">לרמז הבא ←</button>';
     }
     h += '<div class="card task-card"><p>' + multiline(station.task) + '</p></div>';
-    if (blank(station.answer)) {
+    if (!Core.hasAnswer(station.answer)) {
       return h + '<button type="button" class="btn btn--gold go" data-act="done">✔ עשינו את המשימה</button>';
     }
     return h + '<div class="answer-box"><label for="ans">התשובה</label><div class="row">' +
@@ -185,7 +185,7 @@ var Views = (function (Core, Rules) {
       (withCode ? '<th scope="col">אות</th>' : '') + '</tr></thead><tbody>';
     Core.used(d).forEach(function (s, i) {
       h += row([String(i + 1), esc(s.place), phone ? '<b>' + codes.stations[i] + '</b>' : null,
-        blank(s.answer) ? '—' : esc(s.answer), withCode ? esc(Core.letter(d, i)) : null]);
+        Core.hasAnswer(s.answer) ? esc(s.answer) : '—', withCode ? esc(Core.letter(d, i)) : null]);
     });
     h += row(['🏆', esc(d.treasure.place), phone ? '<b>' + codes.treasure + '</b>' : null,
       withCode ? 'הקוד: ' + esc(d.code) : '', withCode ? '' : null]);
