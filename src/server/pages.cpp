@@ -83,7 +83,7 @@ Templates loaded;
 std::string editorTemplate() {
   static constexpr std::string_view scripts[] = {
       "editor/sample.js",  "editor/view.js",   "editor/form.js", "editor/works.js",
-      "editor/outputs.js", "editor/layout.js", "editor/start.js"};
+      "editor/outputs.js", "editor/layout.js", "editor/keys.js", "editor/start.js"};
   std::string js;
   for (std::string_view name : scripts) {
     if (!js.empty()) js += '\n';

@@ -104,6 +104,13 @@ async function tick(page, part) {
   await page.keyboard.press('Escape');
 }
 
+// Every accessibility finding of axe-core, of any impact, on the page as it stands.
+async function axeAll(page) {
+  if (!(await page.evaluate(() => typeof axe === 'object'))) await page.addScriptTag({ path: require.resolve('axe-core/axe.min.js') });
+  const res = await page.evaluate(() => axe.run(document, { resultTypes: ['violations'] }));
+  return res.violations.map((v) => `${v.impact} ${v.id}: ${v.nodes.map((n) => n.target.join(' ')).join(', ')}`);
+}
+
 // A hunt with n used stations, every text filled: no problems at all.
 function readyHunt(n = 3, extra = {}) {
   const stations = [];
@@ -117,5 +124,5 @@ function readyHunt(n = 3, extra = {}) {
 
 module.exports = {
   settings, outputs, openEditor, loaded, loadHunt, record, toast, toastSays, isOpen, readJSON, draft,
-  savedFiles, outputFiles, until, focused, readyHunt, tick,
+  savedFiles, outputFiles, until, focused, readyHunt, tick, axeAll,
 };

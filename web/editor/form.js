@@ -34,6 +34,27 @@ var Editor = (function (C, Core, B, View, SAMPLE) {
     fill();
   }
 
+  // Puts another hunt on screen and gives the way back: a function that restores exactly
+  // the hunt that was there (the same record, not normalised again, with its saved-work
+  // id, so the draft follows it), as long as nothing else has replaced the hunt meanwhile.
+  // The way back is itself a replacement, so it too can be taken back.
+  function swap(d, id, exact) {
+    var before = { d: D, id: curId };
+    if (exact) {
+      D = d;
+      curId = id;
+      loaded = true;
+      fill();
+    } else {
+      load(d, id);
+    }
+    var now = D;
+    return function back() {
+      if (D !== now) return null;
+      return swap(before.d, before.id, true);
+    };
+  }
+
   function check(name, value) {
     var radios = document.querySelectorAll('input[type=radio][name="' + name + '"]');
     for (var i = 0; i < radios.length; i++) radios[i].checked = radios[i].value === value;
@@ -195,9 +216,34 @@ var Editor = (function (C, Core, B, View, SAMPLE) {
     };
   }
 
+  // The code changes only the letter badges: they are set in place, so the cards (and
+  // the caret) stay as they are.
   function onCode(e) {
     D.code = e.target.value.replace(/\s/g, '');
-    update(true);
+    drawLetters();
+    drawPreview(Core.problems(D));
+    planDraft();
+  }
+
+  function drawLetters() {
+    var k = 0;
+    D.stations.forEach(function (s, i) {
+      var letter = s.place.trim() || s.clue.trim() ? Core.letter(D, k++) : '';
+      var head = document.querySelector('#st' + i + ' .stHead');
+      if (!head) return;
+      var badge = head.querySelector('.let');
+      if (!letter) {
+        if (badge) badge.remove();
+        return;
+      }
+      if (!badge) {
+        badge = document.createElement('span');
+        badge.className = 'let';
+        badge.title = 'האות של התחנה הזאת בקוד הסודי';
+        head.querySelector('h3').after(badge);
+      }
+      if (badge.textContent !== letter) badge.textContent = letter;
+    });
   }
 
   // Typing in a station: only its own mark changes, in place.
@@ -255,16 +301,22 @@ var Editor = (function (C, Core, B, View, SAMPLE) {
     var gone = d.stations.splice(k, 1)[0];
     if (!gone) return;
     update(true);
+    // The focus stays with the cards: the delete button now at the same place, else the
+    // one before it, else the add button.
+    var next = $('sts').querySelector('[data-del="' + Math.min(k, d.stations.length - 1) + '"]');
+    (next || $('addSt')).focus();
     B.toast('התחנה נמחקה.', [{
-      label: 'ביטול',
+      label: '↩ להחזיר',
       run: function () {
         if (D !== d) return;
         if (d.stations.length >= Core.LIMITS.stations) {
           B.toast('אי אפשר להחזיר את התחנה: כבר יש ' + Core.LIMITS.stations + ' תחנות.', null, true);
           return;
         }
-        d.stations.splice(Math.min(k, d.stations.length), 0, gone);
+        var at = Math.min(k, d.stations.length);
+        d.stations.splice(at, 0, gone);
         update(true);
+        $('p' + at).focus();
       }
     }]);
   }
@@ -302,12 +354,18 @@ var Editor = (function (C, Core, B, View, SAMPLE) {
     update(false);
   }
 
+  // The focus moves to the next row's delete button (or the last row's), or to the name of
+  // the one team left, whose delete button is then disabled.
   function onTeamClick(e) {
     var b = e.target.closest('[data-tdel]');
     if (!b || b.disabled || D.teams.length <= 1) return;
-    D.teams.splice(Number(b.getAttribute('data-tdel')), 1);
+    var i = Number(b.getAttribute('data-tdel'));
+    D.teams.splice(i, 1);
     drawTeams();
     update(false);
+    var at = Math.min(i, D.teams.length - 1);
+    var next = $('teams').querySelector('[data-tdel="' + at + '"]');
+    (next && !next.disabled ? next : $('teams').querySelector('[data-tname="' + at + '"]')).focus();
   }
 
   function addTeam() {
@@ -318,6 +376,8 @@ var Editor = (function (C, Core, B, View, SAMPLE) {
     D.teams.push({ name: Core.TEAM_NAMES[n % Core.TEAM_NAMES.length], color: color });
     drawTeams();
     update(false);
+    // At the limit the button is disabled: the focus goes to the new team's name.
+    if ($('addTeam').disabled) $('teams').querySelector('[data-tname="' + n + '"]').focus();
   }
 
   function onShowTeam(e) {
@@ -380,6 +440,7 @@ var Editor = (function (C, Core, B, View, SAMPLE) {
 
   return {
     load: load,
+    swap: swap,
     fill: fill,
     update: update,
     parts: parts,

@@ -71,9 +71,26 @@ var Outputs = (function (C, Core, B, E) {
     }
   }
 
+  // The try-out and the print window: the message says at once that the window is on its
+  // way (replacing any old message), and a second press while the program has not yet
+  // answered starts nothing more.
+  var opening = {};
+
+  function openWindow(route, body, going, done) {
+    if (opening[route]) return;
+    opening[route] = true;
+    B.toast(going);
+    request(route, body).then(function () {
+      B.toast(done);
+    }, fail).then(function () {
+      opening[route] = false;
+    });
+  }
+
   function play() {
     ready(function () {
-      request('/api/play', function () { return { data: Core.pack(E.clean()) }; }).catch(fail);
+      openWindow('/api/play', function () { return { data: Core.pack(E.clean()) }; },
+        'פותחים את המשחק בחלון חדש...', 'המשחק נפתח בחלון חדש.');
     }, 'לנסות');
   }
 
@@ -90,7 +107,8 @@ var Outputs = (function (C, Core, B, E) {
   function print() {
     if (!needParts()) return;
     ready(function () {
-      request('/api/print', function () { return { data: E.clean(), parts: E.parts() }; }).catch(fail);
+      openWindow('/api/print', function () { return { data: E.clean(), parts: E.parts() }; },
+        'פותחים את חלון ההדפסה...', 'חלון ההדפסה נפתח. ההדפסה מתחילה בו מעצמה.');
     }, 'להדפיס');
   }
 
