@@ -115,7 +115,7 @@ var Works = (function (C, Core, B, E, SAMPLE) {
   // on screen while they come.
   function readList() {
     if (!listDrawn || $('itemList').querySelector('.empty button')) {
-      $('itemList').innerHTML = '<li class="empty">טוענים את הרשימה...</li>';
+      $('itemList').innerHTML = '<li class="wait">טוענים את הרשימה...</li>';
     }
     B.api('/api/saved').then(drawList, listFailed);
   }
