@@ -126,13 +126,7 @@ var Editor = (function (C, Core, B, View, SAMPLE) {
     if (showTeam > D.teams.length - 1) showTeam = D.teams.length - 1;
     put('prevTitle', View.mapTitle(D, showTeam));
     put('prevMap', View.map(D, showTeam, measure));
-    var focused = document.activeElement;
-    var pressed = focused && focused.parentNode === $('prevTeams') ? focused.getAttribute('data-team') : null;
-    $('prevTeams').classList.toggle('many', D.teams.length >= 4);
-    if (put('prevTeams', View.teamButtons(D, showTeam)) && pressed !== null) {
-      var again = $('prevTeams').querySelector('[data-team="' + pressed + '"]');
-      if (again) again.focus();
-    }
+    drawTeamButtons();
     var st = View.status(D, probs);
     var box = $('status');
     box.className = st.ok ? 'status ok' : 'status';
@@ -143,6 +137,32 @@ var Editor = (function (C, Core, B, View, SAMPLE) {
       partTick('signs', D.mode === 'phone');
       partTick('clues', D.mode === 'paper');
     }
+  }
+
+  // The preview's team buttons. While there are as many as teams, a rename or recolour is
+  // written into them in place (typing a name stays cheap); otherwise they are rebuilt,
+  // and the focus stays on the pressed one.
+  function drawTeamButtons() {
+    var row = $('prevTeams');
+    var btns = row.children;
+    row.classList.toggle('many', D.teams.length >= 4);
+    $('prev').classList.toggle('twoRows', D.teams.length > 4);
+    if (btns.length === D.teams.length) {
+      D.teams.forEach(function (t, i) {
+        var b = btns[i];
+        var on = String(i === showTeam);
+        if (b.getAttribute('aria-pressed') !== on) b.setAttribute('aria-pressed', on);
+        if (b.lastChild.textContent !== t.name) b.lastChild.textContent = t.name;
+        var dot = 'background:' + t.color;
+        if (b.firstChild.getAttribute('style') !== dot) b.firstChild.setAttribute('style', dot);
+      });
+      return;
+    }
+    var focused = document.activeElement;
+    var pressed = focused && focused.parentNode === row ? focused.getAttribute('data-team') : null;
+    row.innerHTML = View.teamButtons(D, showTeam);
+    var again = pressed !== null && row.querySelector('[data-team="' + pressed + '"]');
+    if (again) again.focus();
   }
 
   function partTick(id, on) {
