@@ -136,7 +136,7 @@ test('editor form and preview', async (t) => {
     await page.click('#st0 [data-del]');
     assert.deepEqual(await places(), ['מקום 3', 'מקום 2', 'מקום 4']);
     const msg = await h.toastSays(page, 'התחנה נמחקה.');
-    assert.deepEqual(msg.buttons, ['ביטול']);
+    assert.deepEqual(msg.buttons, ['↩ להחזיר']);
     await page.click('#st2 [data-mv="-1"]');
     await page.click('#addSt');
     await page.click('#toastBtns button');

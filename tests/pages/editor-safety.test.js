@@ -314,6 +314,11 @@ test('while busy nothing else starts, and a screen reader hears it', async (t) =
     await h.toastSays(page, 'חלון ההדפסה נפתח. ההדפסה מתחילה בו מעצמה.');
   });
 
+  await t.test('the folder button says at once that the folder is opening', async () => {
+    await page.click('#folderBtn');
+    assert.equal((await h.toast(page)).text, 'פותחים את התיקייה "dod ev ivadid"...');
+  });
+
   await t.test('a list that cannot be read says so and offers to try again', async () => {
     await page.route('**/api/saved', (r) => r.abort());
     await page.click('#itemsBtn');

@@ -104,17 +104,20 @@ var Keys = (function () {
 
   // The focused control has gone: the last control used that can still take the focus,
   // inside the open dialog if there is one; else the first control of the lost one's section.
+  // (A control hidden while focused keeps the focus until the browser's next frame, so a
+  // focused control that can no longer take the focus counts as lost already.)
   function rescue() {
     var at = document.activeElement;
-    if (at && at !== document.body) return;
-    var lost = used[used.length - 1];
+    var here = at && at !== document.body;
+    if (here && canTake(at)) return;
+    var lost = here ? at : used[used.length - 1];
     if (!lost || canTake(lost)) return; // the person put the focus on the page themselves
     var top = topOverlay();
     var s = section(lost);
     var to = null;
-    for (var i = used.length - 2; !to && i >= 0; i--) {
+    for (var i = used.length - 1; !to && i >= 0; i--) {
       var el = used[i];
-      if (canTake(el) && (!top || top.contains(el)) && (!s || s.contains(el))) to = el;
+      if (el !== lost && canTake(el) && (!top || top.contains(el)) && (!s || s.contains(el))) to = el;
     }
     if (!to && s) to = focusable(s)[0];
     if (!to && top) to = focusable(top)[0];

@@ -53,8 +53,11 @@ var Outputs = (function (C, Core, B, E) {
     });
   }
 
+  // The folder opens in a window of the system, away from this one: the message says it is
+  // on its way, and a program that has gone says so rather than leave that message standing.
   function openFolder() {
-    B.api('/api/folder', {}).catch(nothing);
+    B.toast('פותחים את התיקייה "' + E.folder() + '"...');
+    B.api('/api/folder', {}).catch(fail);
   }
 
   function saved(what) {
