@@ -117,6 +117,14 @@ test('nothing a key does loses a hunt', async (t) => {
       await h.until(() => JSON.stringify(h.draft(hunt)) === JSON.stringify({ id, data: before }), 'the draft of the hunt brought back');
       const again = await h.toastSays(page, 'החיפוש הקודם חזר.');
       assert.deepEqual(again.buttons, [BACK], 'the way back can be taken back too');
+      // From the keyboard, wherever the focus is: Alt+Z, which the button names.
+      assert.equal(await page.getAttribute('#toastBtns button', 'aria-keyshortcuts'), 'Alt+Z');
+      await page.focus('#title');
+      await page.keyboard.press('Alt+z');
+      assert.notEqual((await h.record(page)).title, before.title, 'Alt+Z took the way back again');
+      await h.toastSays(page, 'החיפוש הקודם חזר.');
+      await page.keyboard.press('Alt+z');
+      assert.deepEqual(await h.record(page), before);
     });
   }
 

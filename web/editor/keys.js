@@ -1,5 +1,6 @@
 /* Keyboard safety in the editor: a key press never reaches into a dialog it did not mean,
- * and the focus is never left on the page body.
+ * the way back in the message strip has a key of its own, and the focus is never left on
+ * the page body.
  *
  * Dialogs open at a key press and put the focus on a button at once, so the same key held
  * down, or a second press a moment later, would press that button unseen ("load the
@@ -68,6 +69,35 @@ var Keys = (function () {
     }
   }
 
+  /* ---- The way back from the keyboard ---- */
+
+  // The message strip stands at the end of the page, far in the Tab order, so Alt+Z (the
+  // key, in any layout) presses its way-back button ("↩ ...") while it shows.
+  function wayBack() {
+    var strip = document.getElementById('toast');
+    if (strip.hidden) return null;
+    return Array.prototype.filter.call(strip.querySelectorAll('#toastBtns button'), function (b) {
+      return b.textContent.indexOf('↩') === 0;
+    })[0] || null;
+  }
+
+  function onAltZ(e) {
+    if (e.code !== 'KeyZ' || !e.altKey || e.ctrlKey || e.metaKey) return;
+    var b = wayBack();
+    if (!b || !document.getElementById('busy').hidden) return;
+    e.preventDefault();
+    b.click();
+  }
+
+  // The button tells of its key, to the eye and to a screen reader.
+  function markWayBack() {
+    var b = wayBack();
+    if (b && !b.hasAttribute('aria-keyshortcuts')) {
+      b.setAttribute('aria-keyshortcuts', 'Alt+Z');
+      b.title = 'Alt+Z';
+    }
+  }
+
   /* ---- Where the focus goes ---- */
 
   function canTake(el) {
@@ -129,6 +159,7 @@ var Keys = (function () {
     window.addEventListener('keydown', onKeyDown, true);
     window.addEventListener('keyup', onKeyUp, true);
     window.addEventListener('keypress', onKeyPress, true);
+    document.addEventListener('keydown', onAltZ);
     document.addEventListener('focusin', onFocusIn);
     // Opening times of the dialogs, and every change that may take the focused control away.
     new MutationObserver(function (records) {
@@ -139,6 +170,7 @@ var Keys = (function () {
           opened[el.id] = { at: key !== undefined ? key : performance.now(), focus: document.activeElement };
         }
       });
+      markWayBack();
       rescue();
     }).observe(document.body, { subtree: true, childList: true, attributes: true, attributeFilter: ['hidden', 'disabled'] });
   }
