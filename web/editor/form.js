@@ -120,18 +120,20 @@ var Editor = (function (C, Core, B, View, SAMPLE) {
   function drawPreview(probs) {
     var T = Core.THEMES[D.theme] || Core.THEMES.general;
     var prev = $('prev');
-    prev.style.setProperty('--ta', T.a);
-    prev.style.setProperty('--tb', T.b);
-    prev.style.setProperty('--tc', T.c);
+    ['a', 'b', 'c'].forEach(function (k) {
+      if (prev.style.getPropertyValue('--t' + k) !== T[k]) prev.style.setProperty('--t' + k, T[k]);
+    });
     if (showTeam > D.teams.length - 1) showTeam = D.teams.length - 1;
     put('prevTitle', View.mapTitle(D, showTeam));
     put('prevMap', View.map(D, showTeam, measure));
     drawTeamButtons();
     var st = View.status(D, probs);
     var box = $('status');
-    box.className = st.ok ? 'status ok' : 'status';
+    var cls = st.ok ? 'status ok' : 'status';
+    if (box.className !== cls) box.className = cls;
     put('status', st.html);
-    $('modeHint').textContent = View.modeHint(D.mode);
+    var hint = View.modeHint(D.mode);
+    if ($('modeHint').textContent !== hint) $('modeHint').textContent = hint;
     if (D.mode !== partsMode) {
       partsMode = D.mode;
       partTick('signs', D.mode === 'phone');
