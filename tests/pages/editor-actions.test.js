@@ -299,7 +299,7 @@ test('editor actions', async (t) => {
     assert.equal(await h.isOpen(page, 'busy'), false);
     assert.ok(h.outputFiles(hunt).includes('לטלפון - משחק לטלפון.html'));
     await page.click('#toastBtns button');
-    assert.equal(await h.isOpen(page, 'toast'), false);
+    await h.toastSays(page, 'פותחים את התיקייה "dod ev ivadid"...');
   });
 
   // The stand-in browser writes no PDF, so the program refuses; the Word file is written.

@@ -5,8 +5,9 @@
  * Dialogs open at a key press and put the focus on a button at once, so the same key held
  * down, or a second press a moment later, would press that button unseen ("load the
  * sample"). So Enter and Space inside a dialog do nothing when the press began before the
- * dialog opened, or came within SETTLE_MS of its opening while the focus still stands where
- * the dialog put it; a person who has moved the focus, or waited, acts as usual.
+ * dialog opened, or when the dialog was opened by a key and this press came within
+ * SETTLE_MS of that one while the focus still stands where the dialog put it (a double
+ * press); a person who has moved the focus, or waited, acts as usual.
  *
  * When the focused control disappears (its list redrawn, its row deleted, its strip
  * hidden), the browser drops the focus to the body, where the next Tab starts from the top
@@ -44,7 +45,7 @@ var Keys = (function () {
     var o = opened[top.id];
     if (!o) return;
     var began = downSince[e.code];
-    var early = e.timeStamp - o.at < SETTLE_MS && document.activeElement === o.focus;
+    var early = o.byKey && e.timeStamp - o.at < SETTLE_MS && document.activeElement === o.focus;
     if (began <= o.at || early) {
       blocked[e.code] = true;
       e.preventDefault();
@@ -167,7 +168,8 @@ var Keys = (function () {
         var el = r.target;
         if (r.attributeName === 'hidden' && el.classList && el.classList.contains('overlay') && !el.hidden) {
           var key = downSince[lastDown];
-          opened[el.id] = { at: key !== undefined ? key : performance.now(), focus: document.activeElement };
+          opened[el.id] = key !== undefined ? { at: key, byKey: true, focus: document.activeElement }
+            : { at: performance.now(), byKey: false, focus: document.activeElement };
         }
       });
       markWayBack();
