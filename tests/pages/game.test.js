@@ -122,6 +122,7 @@ test('game window', async (t) => {
     assert.equal(s.time, '1:02:05');
 
     await page.reload();
+    await page.waitForSelector('.team-state');
     assert.deepEqual(await page.$$eval('[data-team]', (b) => b.map((e) => e.textContent)), ['האדומים', 'הכחולים✔ סיימו']);
     await page.click('[data-team="1"]');
     assert.equal((await screenState(page)).time, '1:02:05');
@@ -272,12 +273,12 @@ test('game window', async (t) => {
     await ctx.close();
   });
 
-  await t.test('data that cannot be unpacked leaves the page empty', async () => {
+  await t.test('data that cannot be unpacked shows a short message and no game', async () => {
     for (const data of [{ packed: '%%% not base64', n: 3 }, { packed: 'AAAA', n: 7 }]) {
       const { page, ctx } = await open(data);
       assert.equal(await page.title(), 'dod ev ivadid | טוברל');
       assert.equal(await page.innerHTML('#ttl'), '');
-      assert.equal(await page.innerHTML('#screen'), '');
+      assert.equal(await page.textContent('#screen'), 'אי אפשר להציג כאן משחק: הקובץ פגום או שאין בו חיפוש. בקשו מהמארגן לשלוח אותו שוב.');
       await ctx.close();
     }
   });

@@ -41,6 +41,12 @@ var Views = (function (Core, Rules) {
 
   /* ---- Intro ---- */
 
+  // The small label of a team button for what the team has done on this
+  // device: "" (nothing stored), "going" or "done".
+  function teamState(status) {
+    return status === 'done' ? '✔ סיימו' : status === 'going' ? 'ממשיכים' : '';
+  }
+
   // status[i]: "" (no record on this device), "going" or "done".
   function intro(d, status) {
     var h = '<section class="intro">' + '<div class="intro-art">' + Core.art(d.theme, 130) + '</div>' +
@@ -51,7 +57,7 @@ var Views = (function (Core, Rules) {
     } else {
       h += '<h2 class="ask">איזו קבוצה אתם?</h2><div class="teams">';
       d.teams.forEach(function (t, i) {
-        var label = status[i] === 'done' ? '✔ סיימו' : status[i] === 'going' ? 'ממשיכים' : '';
+        var label = teamState(status[i]);
         h += '<button type="button" class="team-btn" data-team="' + i + '"' + teamStyle(t) + '>' +
           '<span class="team-name">' + esc(t.name) + '</span>' +
           (label ? '<small class="team-state">' + label + '</small>' : '') + '</button>';
@@ -64,25 +70,21 @@ var Views = (function (Core, Rules) {
 
   /* ---- Team screen ---- */
 
-  // The letters of the secret code, as Core splits it.
-  function letterCount(d) {
-    var n = 0;
-    while (Core.letter(d, n)) n++;
-    return n;
-  }
-
+  // One slot per letter of the code, in code order; the page puts them in the
+  // order in which the code reads (placeSlots in the page script).
   function slots(d, letters) {
     var h = '<div class="slots" role="group" aria-label="הקוד הסודי">';
-    for (var k = 0, n = letterCount(d); k < n; k++) {
+    for (var k = 0; Core.letter(d, k); k++) {
       var got = Object.prototype.hasOwnProperty.call(letters, k) && letters[k] !== '';
       h += got ? '<span class="slot slot--full">' + esc(letters[k]) + '</span>' : '<span class="slot"></span>';
     }
     return h + '</div>';
   }
 
-  function pills(n, step) {
+  // Done counts the treasure too once it is found.
+  function pills(n, step, finished) {
     var h = '<div class="pills" role="progressbar" aria-label="התקדמות" aria-valuemin="0" aria-valuemax="' +
-      (n + 1) + '" aria-valuenow="' + Math.min(step, n + 1) + '">';
+      (n + 1) + '" aria-valuenow="' + (finished ? n + 1 : Math.min(step, n)) + '">';
     for (var k = 0; k <= n; k++) {
       var cls = k < n ? (k < step ? ' pill--done' : k === step ? ' pill--now' : '') : step >= n ? ' pill--now' : '';
       h += '<span class="pill' + cls + (k === n ? ' pill--end' : '') + '"></span>';
@@ -112,7 +114,7 @@ var Views = (function (Core, Rules) {
       return h + '<button type="button" class="btn btn--gold go" data-act="done">✔ עשינו את המשימה</button>';
     }
     return h + '<div class="answer-box"><label for="ans">התשובה</label><div class="row">' +
-      '<input id="ans" type="text" placeholder="התשובה שלכם" autocomplete="off" enterkeyhint="done">' +
+      '<input id="ans" type="text" placeholder="התשובה שלכם" autocomplete="off" autocorrect="off" autocapitalize="off" spellcheck="false" enterkeyhint="done">' +
       '<button type="button" class="btn btn--gold" data-act="answer">בדיקה</button></div>' +
       '<p id="msg" class="msg"></p></div>';
   }
@@ -126,7 +128,7 @@ var Views = (function (Core, Rules) {
       '<div class="card clue-card' + (last ? ' clue-card--end' : '') + '">' +
       '<span class="sign" aria-hidden="true">' + (last ? '🏆' : '🧭') + '</span><p>' + multiline(clue) + '</p></div>' +
       '<div class="code-box"><label for="code">מצאתם? הקלידו את הקוד שעל השלט</label><div class="row">' +
-      '<input id="code" type="text" maxlength="3" inputmode="numeric" pattern="[0-9]*" autocomplete="off" enterkeyhint="go" dir="ltr">' +
+      '<input id="code" type="text" maxlength="3" inputmode="numeric" pattern="[0-9]*" autocomplete="off" autocorrect="off" autocapitalize="off" spellcheck="false" enterkeyhint="go" dir="ltr">' +
       '<button type="button" class="btn btn--gold" data-act="code">בדיקה</button></div>' +
       '<p id="msg" class="msg"></p></div>';
     if (d.code && p.step > 0) h += '<p class="lead">הקוד הסודי:</p>' + slots(d, p.letters);
@@ -135,7 +137,7 @@ var Views = (function (Core, Rules) {
 
   // The team's screen at its stored progress p, on route r.
   function team(d, i, p, r) {
-    var h = '<section class="team"><h1 class="team-title">' + esc(d.teams[i].name) + '</h1>' + pills(r.length, p.step);
+    var h = '<section class="team"><h1 class="team-title">' + esc(d.teams[i].name) + '</h1>' + pills(r.length, p.step, !!p.finished);
     if (p.finished) h += finishedView(d, p);
     else if (p.phase === 'task') h += taskView(d, p, Core.used(d)[r[p.step]], r[p.step]);
     else h += clueView(d, p, r);
@@ -188,7 +190,7 @@ var Views = (function (Core, Rules) {
         Core.hasAnswer(s.answer) ? esc(s.answer) : '—', withCode ? esc(Core.letter(d, i)) : null]);
     });
     h += row(['🏆', esc(d.treasure.place), phone ? '<b>' + codes.treasure + '</b>' : null,
-      withCode ? 'הקוד: ' + esc(d.code) : '', withCode ? '' : null]);
+      withCode ? 'הקוד: <bdi>' + esc(d.code) + '</bdi>' : '', withCode ? '' : null]);
     return h + '</tbody></table></div></details>';
   }
 
@@ -206,5 +208,5 @@ var Views = (function (Core, Rules) {
     return o.start ? Rules.fmt(Rules.secs(o.start, now)) : '0:00';
   }
 
-  return { titleOf: titleOf, inkOn: inkOn, intro: intro, team: team, org: org, clockText: clockText };
+  return { titleOf: titleOf, inkOn: inkOn, teamState: teamState, intro: intro, team: team, org: org, clockText: clockText };
 })(Core, Rules);
