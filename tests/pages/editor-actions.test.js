@@ -139,7 +139,9 @@ test('editor actions', async (t) => {
 
   await t.test('a saved work that is gone says so and changes nothing', async () => {
     await h.loadHunt(page, h.readyHunt(2, { title: 'נשאר' }));
+    const listed = page.waitForResponse((r) => r.url().endsWith('/api/saved'));
     await page.click('#itemsBtn');
+    await listed; // the list on screen is the program's answer, not the last one drawn
     await page.waitForSelector('#itemList [data-open]');
     for (const f of h.savedFiles(hunt)) fs.rmSync(path.join(h.settings(hunt), 'saved', f));
     await page.click('#itemList [data-open]');
