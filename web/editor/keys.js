@@ -22,7 +22,7 @@ var Keys = (function () {
 
   var downSince = {}; // key code -> when its press began, while it is held
   var lastDown = ''; // the code of the last key pressed
-  var opened = {}; // overlay id -> { at, focus }: when it opened and where it put the focus
+  var opened = {}; // overlay id -> { at, byKey, focus }: when and how it opened, where it put the focus
   var blocked = {}; // key codes whose press was kept from a dialog, until they are let go
   var used = []; // the controls the person focused, latest last
 
