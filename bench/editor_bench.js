@@ -1,11 +1,13 @@
 /* Speed of the editor window in Debian's headless Chromium against the real executable.
  *
- * Keystrokes: with the largest hunt (12 stations, 8 teams, a 12-letter code, every text
- * long), the time from an input event in a station field to the end of the redraw it
- * causes (preview, status box, problem mark, and the style and layout they need), over
- * 200 keystrokes in the page; once at full speed and once with the CPU slowed 4 times.
- * Goals: median under 4 ms and 95th percentile under 16 ms; under 50 ms at the 95th
- * percentile slowed 4 times.
+ * Keystrokes: with the largest hunt (12 stations, 8 teams, a 24-letter code, every text
+ * long), the time from an input event in a field to the end of the redraw it causes
+ * (preview, status box, problem marks, letter badges, and the style and layout they
+ * need), over 200 keystrokes per kind of field, in every field of the form: the title and
+ * the audience, the secret code, a team's name, the station fields and the treasure's
+ * fields; once at full speed and once with the CPU slowed 4 times. Goals for every field:
+ * median under 4 ms and 95th percentile under 16 ms; under 50 ms at the 95th percentile
+ * slowed 4 times.
  *
  * Start: the time from starting the executable to the editor being interactive (its form
  * filled from the window state) in an already running headless Chromium, over 10 starts.
@@ -28,23 +30,35 @@ function stats(xs) {
   return `median ${at(0.5).toFixed(2)} ms, 95th percentile ${at(0.95).toFixed(2)} ms, max ${s[s.length - 1].toFixed(2)} ms`;
 }
 
-// Types KEYS characters into station fields in the page, each as the browser delivers
-// one: the value changes, then an input event. The layout is forced after each, so the
-// time includes the style and layout work of the redraw.
-function typeInPage(page) {
-  return page.evaluate((n) => {
+// The fields typed into, each kind as a list of element selectors taken in turn.
+const FIELDS = {
+  'title and audience': ['#title', '#audience'],
+  'secret code': ['#code'],
+  'team name': Array.from({ length: 8 }, (_, i) => `[data-tname="${i}"]`),
+  'station fields': [].concat(...Array.from({ length: 12 }, (_, i) => ['p', 'c', 't', 'a'].map((f) => `#${f}${i}`))),
+  'treasure fields': ['#tPlace', '#tMsg', '#tClue'],
+};
+
+// Types KEYS characters into the fields in the page, each as the browser delivers one: the
+// value changes, then an input event. Every field is kept under its limit: a field at its
+// limit loses a character first (the code field alternates, so its letters keep
+// changing). The layout is forced after each, so the time includes the style and layout
+// work of the redraw.
+function typeInPage(page, selectors) {
+  return page.evaluate(([n, sels]) => {
     const times = [];
-    const fields = ['p', 'c', 't', 'a'];
     for (let k = 0; k < n; k++) {
-      const el = document.getElementById(fields[k % 4] + (k % 12));
+      const el = document.querySelector(sels[k % sels.length]);
+      const max = Number(el.getAttribute('maxlength')) || 1000;
+      const base = el.value.length >= max ? el.value.slice(0, max - 1) : el.value;
       const t0 = performance.now();
-      el.value = el.value.slice(0, 60) + (k % 2 ? 'ש' : 'a');
+      el.value = (k % 2 ? base.slice(0, -1) : base) + (k % 3 ? 'ש' : 'a');
       el.dispatchEvent(new InputEvent('input', { bubbles: true, inputType: 'insertText' }));
       void document.body.getBoundingClientRect().height;
       times.push(performance.now() - t0);
     }
     return times;
-  }, KEYS);
+  }, [KEYS, selectors]);
 }
 
 async function keystrokes(browser) {
@@ -54,12 +68,16 @@ async function keystrokes(browser) {
     const page = await browser.newPage({ viewport: { width: 1400, height: 900 } });
     await page.goto(hunt.base + '/');
     await page.waitForFunction(() => document.getElementById('status').textContent !== '');
-    await page.evaluate((d) => Editor.load(d), largestHunt());
-    await typeInPage(page); // warm the engine
-    console.log(`keystroke to redraw, largest hunt, ${KEYS} keys:           ${stats(await typeInPage(page))}`);
     const cdp = await page.context().newCDPSession(page);
-    await cdp.send('Emulation.setCPUThrottlingRate', { rate: 4 });
-    console.log(`keystroke to redraw, largest hunt, CPU slowed 4x:           ${stats(await typeInPage(page))}`);
+    for (const rate of [1, 4]) {
+      await cdp.send('Emulation.setCPUThrottlingRate', { rate });
+      for (const [kind, selectors] of Object.entries(FIELDS)) {
+        await page.evaluate((d) => Editor.load(d), largestHunt());
+        await typeInPage(page, selectors); // warm the engine
+        const what = `${kind}${rate > 1 ? `, CPU slowed ${rate}x` : ''}`;
+        console.log(`keystroke to redraw, largest hunt, ${what}:`.padEnd(62) + stats(await typeInPage(page, selectors)));
+      }
+    }
     await cdp.send('Emulation.setCPUThrottlingRate', { rate: 1 });
     await page.close();
   } finally {

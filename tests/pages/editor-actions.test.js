@@ -89,6 +89,7 @@ test('editor actions', async (t) => {
     await page.click('#itemsDlg [data-close]');
 
     await h.loadHunt(page, h.readyHunt(2, { title: 'ראשון' }));
+    await page.evaluate(() => { document.getElementById('toast').hidden = true; }); // an earlier save's message
     await page.click('#saveBtn');
     await h.toastSays(page, 'נשמר ב"החיפושים שלי".');
     const first = await page.evaluate(() => Editor.id());
@@ -138,7 +139,9 @@ test('editor actions', async (t) => {
 
   await t.test('a saved work that is gone says so and changes nothing', async () => {
     await h.loadHunt(page, h.readyHunt(2, { title: 'נשאר' }));
+    const listed = page.waitForResponse((r) => r.url().endsWith('/api/saved'));
     await page.click('#itemsBtn');
+    await listed; // the list on screen is the program's answer, not the last one drawn
     await page.waitForSelector('#itemList [data-open]');
     for (const f of h.savedFiles(hunt)) fs.rmSync(path.join(h.settings(hunt), 'saved', f));
     await page.click('#itemList [data-open]');
@@ -214,14 +217,14 @@ test('editor actions', async (t) => {
       assert.ok(msg.bad);
       assert.equal(await h.isOpen(page, 'askDlg'), false, 'nothing is asked');
     }
-    for (const b of await page.$$('#parts input:checked')) await b.click();
+    for (const b of await page.$$eval('#parts input:checked', (x) => x.map((i) => i.value))) await h.tick(page, b);
     for (const btn of ['#printBtn', '#pdfBtn', '#docxBtn']) {
       await page.evaluate(() => { document.getElementById('toast').hidden = true; });
       await page.click(btn);
       assert.ok((await h.toastSays(page, 'סמנו לפחות חלק אחד להדפסה.')).bad);
     }
-    await page.click('#parts input[value=guide]');
-    await page.click('#parts input[value=signs]');
+    await h.tick(page, 'guide');
+    await h.tick(page, 'signs');
     await new Promise((r) => setTimeout(r, 300));
     assert.equal(hunt.windows().length, before);
   });
@@ -298,7 +301,7 @@ test('editor actions', async (t) => {
     assert.equal(await h.isOpen(page, 'busy'), false);
     assert.ok(h.outputFiles(hunt).includes('לטלפון - משחק לטלפון.html'));
     await page.click('#toastBtns button');
-    assert.equal(await h.isOpen(page, 'toast'), false);
+    await h.toastSays(page, 'פותחים את התיקייה "dod ev ivadid"...');
   });
 
   // The stand-in browser writes no PDF, so the program refuses; the Word file is written.

@@ -45,8 +45,10 @@ test('every text from a hunt is shown as text', async (t) => {
     }));
     assert.equal(map.label, `המסלול של ${X(3)}`);
     assert.equal(map.title, `המסלול של ${X(3)}`);
-    assert.ok(map.texts.includes(X(5).slice(0, 16)));
-    assert.ok(map.texts.includes(d.treasure.place.slice(0, 18)));
+    // Labels may lose words from their end, never show anything but text.
+    const shownAs = (full) => map.texts.some((x) => x === full || (x.endsWith('…') && full.startsWith(x.slice(0, -1))));
+    assert.ok(shownAs(X(5)), 'the station place');
+    assert.ok(shownAs(d.treasure.place), 'the treasure place');
     assert.deepEqual(map.teams, [X(3), d.teams[1].name]);
     await page.click('#prevTeams [data-team="1"]');
     assert.equal(await page.getAttribute('#prevMap svg', 'aria-label'), `המסלול של ${d.teams[1].name}`);

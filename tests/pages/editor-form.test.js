@@ -136,7 +136,7 @@ test('editor form and preview', async (t) => {
     await page.click('#st0 [data-del]');
     assert.deepEqual(await places(), ['מקום 3', 'מקום 2', 'מקום 4']);
     const msg = await h.toastSays(page, 'התחנה נמחקה.');
-    assert.deepEqual(msg.buttons, ['ביטול']);
+    assert.deepEqual(msg.buttons, ['↩ להחזיר']);
     await page.click('#st2 [data-mv="-1"]');
     await page.click('#addSt');
     await page.click('#toastBtns button');
@@ -214,7 +214,9 @@ test('editor form and preview', async (t) => {
     assert.deepEqual(m.numbers, ['1', '2', '3', '4']);
     assert.equal(m.circles, 5, 'the start and four stations');
     assert.ok(m.texts.includes('?'), 'a station without a place is labelled ?');
-    assert.ok(m.texts.includes('מקום ארוך מאוד של המטמון בבית'.slice(0, 18)), 'the treasure place is cut to 18 characters');
+    const treasure = m.texts.find((x) => x.startsWith('מקום ארוך'));
+    assert.ok(treasure === 'מקום ארוך מאוד של המטמון בבית' || ('מקום ארוך מאוד של המטמון בבית ').startsWith(treasure.replace(/…$/, ' ')),
+      `the treasure's place, whole or cut at a word end: ${treasure}`);
 
     await page.click('#prevTeams [data-team="2"]');
     m = await map();
@@ -238,15 +240,15 @@ test('editor form and preview', async (t) => {
     const ticks = () => page.$$eval('#parts input', (b) => b.map((x) => (x.checked ? x.value : '-')).join(' '));
     const mode = (m) => page.click(`input[name=mode][value=${m}]`, { force: true });
     assert.equal(await ticks(), 'guide signs - sheets treasure', 'all ticked, then set for the phone mode');
-    await page.click('#parts input[value=guide]');
+    await h.tick(page, 'guide');
     await mode('paper');
     assert.equal(await ticks(), '- - clues sheets treasure');
     assert.equal(await page.textContent('#modeHint'), 'בכל מקום מחביאים כרטיסים עם המשימה והרמז הבא. בלי טלפונים בכלל.');
-    await page.click('#parts input[value=sheets]');
+    await h.tick(page, 'sheets');
     await mode('phone');
     assert.equal(await ticks(), '- signs - - treasure', 'the other parts keep what the person ticked');
     assert.equal(await page.textContent('#modeHint'), 'בכל מקום מחביאים שלט עם קוד. הרמזים והמשימות מופיעים בטלפון של הקבוצה.');
-    await page.click('#parts input[value=clues]');
+    await h.tick(page, 'clues');
     await h.loadHunt(page, h.readyHunt(3));
     assert.equal(await ticks(), '- signs clues - treasure', 'a hunt of the same mode changes nothing');
 

@@ -82,6 +82,21 @@ const focused = (page) => page.evaluate(() => {
   return a ? a.id || a.getAttribute('data-f') && `${a.getAttribute('data-f')}${a.getAttribute('data-i')}` || a.tagName : null;
 });
 
+// Ticks or unticks a print part as a person does: the folded list is opened, the box
+// clicked, and the list folded again with Escape.
+async function tick(page, part) {
+  if (!(await page.$eval('#partsBox', (b) => b.open))) await page.click('#partsBox summary');
+  await page.click(`#parts input[value=${part}]`);
+  await page.keyboard.press('Escape');
+}
+
+// Every accessibility finding of axe-core, of any impact, on the page as it stands.
+async function axeAll(page) {
+  if (!(await page.evaluate(() => typeof axe === 'object'))) await page.addScriptTag({ path: require.resolve('axe-core/axe.min.js') });
+  const res = await page.evaluate(() => axe.run(document, { resultTypes: ['violations'] }));
+  return res.violations.map((v) => `${v.impact} ${v.id}: ${v.nodes.map((n) => n.target.join(' ')).join(', ')}`);
+}
+
 // A hunt with n used stations, every text filled: no problems at all.
 function readyHunt(n = 3, extra = {}) {
   const stations = [];
@@ -95,5 +110,5 @@ function readyHunt(n = 3, extra = {}) {
 
 module.exports = {
   settings, outputs, openEditor, loaded, loadHunt, record, toast, toastSays, isOpen, readJSON, draft,
-  savedFiles, outputFiles, until, focused, readyHunt,
+  savedFiles, outputFiles, until, focused, readyHunt, tick, axeAll,
 };

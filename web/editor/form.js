@@ -34,6 +34,27 @@ var Editor = (function (C, Core, B, View, SAMPLE) {
     fill();
   }
 
+  // Puts another hunt on screen and gives the way back: a function that restores exactly
+  // the hunt that was there (the same record, not normalised again, with its saved-work
+  // id, so the draft follows it), as long as nothing else has replaced the hunt meanwhile.
+  // The way back is itself a replacement, so it too can be taken back.
+  function swap(d, id, exact) {
+    var before = { d: D, id: curId };
+    if (exact) {
+      D = d;
+      curId = id;
+      loaded = true;
+      fill();
+    } else {
+      load(d, id);
+    }
+    var now = D;
+    return function back() {
+      if (D !== now) return null;
+      return swap(before.d, before.id, true);
+    };
+  }
+
   function check(name, value) {
     var radios = document.querySelectorAll('input[type=radio][name="' + name + '"]');
     for (var i = 0; i < radios.length; i++) radios[i].checked = radios[i].value === value;
@@ -65,6 +86,28 @@ var Editor = (function (C, Core, B, View, SAMPLE) {
     $('addSt').disabled = D.stations.length >= Core.LIMITS.stations;
   }
 
+  // Text widths on the route map, measured in the map's own font and kept, since the
+  // same labels come back at every keystroke.
+  var widths = {};
+  var widthCount = 0;
+  var pen = null;
+
+  function measure(text, size) {
+    var key = size + '|' + text;
+    if (Object.prototype.hasOwnProperty.call(widths, key)) return widths[key];
+    if (!pen) {
+      pen = document.createElement('canvas').getContext('2d');
+      pen.family = getComputedStyle($('prevMap')).fontFamily;
+    }
+    if (widthCount > 4000) {
+      widths = {};
+      widthCount = 0;
+    }
+    pen.font = size + 'px ' + pen.family;
+    widthCount++;
+    return (widths[key] = pen.measureText(text).width);
+  }
+
   function put(id, html) {
     if (shown[id] === html) return false;
     shown[id] = html;
@@ -77,23 +120,20 @@ var Editor = (function (C, Core, B, View, SAMPLE) {
   function drawPreview(probs) {
     var T = Core.THEMES[D.theme] || Core.THEMES.general;
     var prev = $('prev');
-    prev.style.setProperty('--ta', T.a);
-    prev.style.setProperty('--tb', T.b);
-    prev.style.setProperty('--tc', T.c);
+    ['a', 'b', 'c'].forEach(function (k) {
+      if (prev.style.getPropertyValue('--t' + k) !== T[k]) prev.style.setProperty('--t' + k, T[k]);
+    });
     if (showTeam > D.teams.length - 1) showTeam = D.teams.length - 1;
     put('prevTitle', View.mapTitle(D, showTeam));
-    put('prevMap', View.map(D, showTeam));
-    var focused = document.activeElement;
-    var pressed = focused && focused.parentNode === $('prevTeams') ? focused.getAttribute('data-team') : null;
-    if (put('prevTeams', View.teamButtons(D, showTeam)) && pressed !== null) {
-      var again = $('prevTeams').querySelector('[data-team="' + pressed + '"]');
-      if (again) again.focus();
-    }
+    put('prevMap', View.map(D, showTeam, measure));
+    drawTeamButtons();
     var st = View.status(D, probs);
     var box = $('status');
-    box.className = st.ok ? 'status ok' : 'status';
+    var cls = st.ok ? 'status ok' : 'status';
+    if (box.className !== cls) box.className = cls;
     put('status', st.html);
-    $('modeHint').textContent = View.modeHint(D.mode);
+    var hint = View.modeHint(D.mode);
+    if ($('modeHint').textContent !== hint) $('modeHint').textContent = hint;
     if (D.mode !== partsMode) {
       partsMode = D.mode;
       partTick('signs', D.mode === 'phone');
@@ -101,9 +141,43 @@ var Editor = (function (C, Core, B, View, SAMPLE) {
     }
   }
 
+  // The preview's team buttons. While there are as many as teams, a rename or recolour is
+  // written into them in place (typing a name stays cheap); otherwise they are rebuilt,
+  // and the focus stays on the pressed one.
+  function drawTeamButtons() {
+    var row = $('prevTeams');
+    var btns = row.children;
+    row.classList.toggle('many', D.teams.length >= 4);
+    $('prev').classList.toggle('twoRows', D.teams.length > 4);
+    if (btns.length === D.teams.length) {
+      D.teams.forEach(function (t, i) {
+        var b = btns[i];
+        var on = String(i === showTeam);
+        if (b.getAttribute('aria-pressed') !== on) b.setAttribute('aria-pressed', on);
+        if (b.lastChild.textContent !== t.name) b.lastChild.textContent = t.name;
+        var dot = 'background:' + t.color;
+        if (b.firstChild.getAttribute('style') !== dot) b.firstChild.setAttribute('style', dot);
+      });
+      return;
+    }
+    var focused = document.activeElement;
+    var pressed = focused && focused.parentNode === row ? focused.getAttribute('data-team') : null;
+    row.innerHTML = View.teamButtons(D, showTeam);
+    var again = pressed !== null && row.querySelector('[data-team="' + pressed + '"]');
+    if (again) again.focus();
+  }
+
   function partTick(id, on) {
     var box = $('parts').querySelector('input[value="' + id + '"]');
     if (box) box.checked = on;
+    countParts();
+  }
+
+  // The folded list's line tells how many parts are ticked.
+  function countParts() {
+    var all = Core.PARTS.length;
+    var n = parts().length;
+    $('partsCount').textContent = n === all ? 'כל ' + all + ' החלקים' : n ? n + ' מתוך ' + all : 'שום חלק';
   }
 
   function update(redraw) {
@@ -164,9 +238,34 @@ var Editor = (function (C, Core, B, View, SAMPLE) {
     };
   }
 
+  // The code changes only the letter badges: they are set in place, so the cards (and
+  // the caret) stay as they are.
   function onCode(e) {
     D.code = e.target.value.replace(/\s/g, '');
-    update(true);
+    drawLetters();
+    drawPreview(Core.problems(D));
+    planDraft();
+  }
+
+  function drawLetters() {
+    var k = 0;
+    D.stations.forEach(function (s, i) {
+      var letter = s.place.trim() || s.clue.trim() ? Core.letter(D, k++) : '';
+      var head = document.querySelector('#st' + i + ' .stHead');
+      if (!head) return;
+      var badge = head.querySelector('.let');
+      if (!letter) {
+        if (badge) badge.remove();
+        return;
+      }
+      if (!badge) {
+        badge = document.createElement('span');
+        badge.className = 'let';
+        badge.title = 'האות של התחנה הזאת בקוד הסודי';
+        head.querySelector('h3').after(badge);
+      }
+      if (badge.textContent !== letter) badge.textContent = letter;
+    });
   }
 
   // Typing in a station: only its own mark changes, in place.
@@ -224,16 +323,22 @@ var Editor = (function (C, Core, B, View, SAMPLE) {
     var gone = d.stations.splice(k, 1)[0];
     if (!gone) return;
     update(true);
+    // The focus stays with the cards: the delete button now at the same place, else the
+    // one before it, else the add button.
+    var next = $('sts').querySelector('[data-del="' + Math.min(k, d.stations.length - 1) + '"]');
+    (next || $('addSt')).focus();
     B.toast('התחנה נמחקה.', [{
-      label: 'ביטול',
+      label: '↩ להחזיר',
       run: function () {
         if (D !== d) return;
         if (d.stations.length >= Core.LIMITS.stations) {
           B.toast('אי אפשר להחזיר את התחנה: כבר יש ' + Core.LIMITS.stations + ' תחנות.', null, true);
           return;
         }
-        d.stations.splice(Math.min(k, d.stations.length), 0, gone);
+        var at = Math.min(k, d.stations.length);
+        d.stations.splice(at, 0, gone);
         update(true);
+        $('p' + at).focus();
       }
     }]);
   }
@@ -271,12 +376,18 @@ var Editor = (function (C, Core, B, View, SAMPLE) {
     update(false);
   }
 
+  // The focus moves to the next row's delete button (or the last row's), or to the name of
+  // the one team left, whose delete button is then disabled.
   function onTeamClick(e) {
     var b = e.target.closest('[data-tdel]');
     if (!b || b.disabled || D.teams.length <= 1) return;
-    D.teams.splice(Number(b.getAttribute('data-tdel')), 1);
+    var i = Number(b.getAttribute('data-tdel'));
+    D.teams.splice(i, 1);
     drawTeams();
     update(false);
+    var at = Math.min(i, D.teams.length - 1);
+    var next = $('teams').querySelector('[data-tdel="' + at + '"]');
+    (next && !next.disabled ? next : $('teams').querySelector('[data-tname="' + at + '"]')).focus();
   }
 
   function addTeam() {
@@ -287,6 +398,8 @@ var Editor = (function (C, Core, B, View, SAMPLE) {
     D.teams.push({ name: Core.TEAM_NAMES[n % Core.TEAM_NAMES.length], color: color });
     drawTeams();
     update(false);
+    // At the limit the button is disabled: the focus goes to the new team's name.
+    if ($('addTeam').disabled) $('teams').querySelector('[data-tname="' + n + '"]').focus();
   }
 
   function onShowTeam(e) {
@@ -334,11 +447,13 @@ var Editor = (function (C, Core, B, View, SAMPLE) {
     $('teams').addEventListener('click', onTeamClick);
     $('addTeam').addEventListener('click', addTeam);
     $('prevTeams').addEventListener('click', onShowTeam);
+    $('parts').addEventListener('change', countParts);
     window.addEventListener('pagehide', draftNow);
   }
 
   function build() {
     $('parts').insertAdjacentHTML('beforeend', View.partsList());
+    countParts();
     $('themes').innerHTML = View.themeTiles();
   }
 
@@ -347,6 +462,7 @@ var Editor = (function (C, Core, B, View, SAMPLE) {
 
   return {
     load: load,
+    swap: swap,
     fill: fill,
     update: update,
     parts: parts,

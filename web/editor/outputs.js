@@ -53,8 +53,11 @@ var Outputs = (function (C, Core, B, E) {
     });
   }
 
+  // The folder opens in a window of the system, away from this one: the message says it is
+  // on its way, and a program that has gone says so rather than leave that message standing.
   function openFolder() {
-    B.api('/api/folder', {}).catch(nothing);
+    B.toast('פותחים את התיקייה "' + E.folder() + '"...');
+    B.api('/api/folder', {}).catch(fail);
   }
 
   function saved(what) {
@@ -71,9 +74,26 @@ var Outputs = (function (C, Core, B, E) {
     }
   }
 
+  // The try-out and the print window: the message says at once that the window is on its
+  // way (replacing any old message), and a second press while the program has not yet
+  // answered starts nothing more.
+  var opening = {};
+
+  function openWindow(route, body, going, done) {
+    if (opening[route]) return;
+    opening[route] = true;
+    B.toast(going);
+    request(route, body).then(function () {
+      B.toast(done);
+    }, fail).then(function () {
+      opening[route] = false;
+    });
+  }
+
   function play() {
     ready(function () {
-      request('/api/play', function () { return { data: Core.pack(E.clean()) }; }).catch(fail);
+      openWindow('/api/play', function () { return { data: Core.pack(E.clean()) }; },
+        'פותחים את המשחק בחלון חדש...', 'המשחק נפתח בחלון חדש.');
     }, 'לנסות');
   }
 
@@ -90,7 +110,8 @@ var Outputs = (function (C, Core, B, E) {
   function print() {
     if (!needParts()) return;
     ready(function () {
-      request('/api/print', function () { return { data: E.clean(), parts: E.parts() }; }).catch(fail);
+      openWindow('/api/print', function () { return { data: E.clean(), parts: E.parts() }; },
+        'פותחים את חלון ההדפסה...', 'חלון ההדפסה נפתח. ההדפסה מתחילה בו מעצמה.');
     }, 'להדפיס');
   }
 

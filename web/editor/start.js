@@ -29,7 +29,14 @@
     B.showAbout(false);
   });
 
-  B.start(ABOUT).then(begin, function (e) {
+  // After the first-run terms the focus goes to the hunt's name, where the work begins.
+  var onReady = {
+    firstRunDone: function () {
+      document.getElementById('title').focus();
+    }
+  };
+
+  B.start(ABOUT, onReady).then(begin, function (e) {
     E.load(SAMPLE());
     B.toast(e.message, null, true);
   });

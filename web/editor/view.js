@@ -10,6 +10,7 @@ var View = (function (C, Core) {
   var esc = C.esc;
   var W = 380;
   var H = 250;
+  var MAX_LABEL = 150; // the widest a place's label may grow on the map
 
   function attr(name, value) {
     return ' ' + name + '="' + esc(value) + '"';
@@ -108,16 +109,110 @@ var View = (function (C, Core) {
     return '<text x="' + num(x) + '" y="' + num(y) + '" text-anchor="middle"' + attrs + '>' + esc(body) + '</text>';
   }
 
-  // A label centred under or over its point, moved in just far enough that a
-  // long one near the edge stays inside the picture (its width estimated).
-  function label(x, y, size, fill, body) {
-    var half = String(body).length * size * 0.28 + 2;
-    var cx = Math.min(Math.max(x, half), W - half);
-    return svgText(cx, y, ' fill="' + fill + '" font-size="' + size + '"', body);
+  /* ---- Route map labels ---- */
+
+  // A label's box around its centre x and baseline y, with a pixel to spare.
+  function box(cx, y, w, size) {
+    return { l: cx - w / 2 - 1, r: cx + w / 2 + 1, t: y - size * 0.95, b: y + size * 0.3 };
   }
 
-  // The route of team `team` as an SVG picture: start, stations, treasure.
-  function map(d, team) {
+  function hitsBox(a, b) {
+    return a.l < b.r && b.l < a.r && a.t < b.b && b.t < a.b;
+  }
+
+  function hitsCircle(a, c) {
+    var dx = Math.max(a.l - c.x, 0, c.x - a.r);
+    var dy = Math.max(a.t - c.y, 0, c.y - a.b);
+    return dx * dx + dy * dy < c.r * c.r;
+  }
+
+  // Whether the segment p-q passes through the box (clipped against each side in turn).
+  function crosses(a, p, q) {
+    var t0 = 0;
+    var t1 = 1;
+    var dx = q.x - p.x;
+    var dy = q.y - p.y;
+    var sides = [[-dx, p.x - a.l], [dx, a.r - p.x], [-dy, p.y - a.t], [dy, a.b - p.y]];
+    for (var i = 0; i < 4; i++) {
+      var k = sides[i][0];
+      var room = sides[i][1];
+      if (k === 0) {
+        if (room < 0) return false;
+        continue;
+      }
+      var t = room / k;
+      if (k < 0) t0 = Math.max(t0, t);
+      else t1 = Math.min(t1, t);
+      if (t0 > t1) return false;
+    }
+    return true;
+  }
+
+  // The texts a label may show, longest first: all its words, then fewer and fewer with an
+  // ellipsis after the last one kept, so that no word is ever cut.
+  function variants(text) {
+    var words = String(text).trim().split(/\s+/);
+    var out = [words.join(' ')];
+    for (var k = words.length - 1; k >= 1; k--) out.push(words.slice(0, k).join(' ') + '…');
+    return out;
+  }
+
+  // Places where a label may stand around its point (radius rr), the preferred side first:
+  // under or over it (moved in from the picture's edges), then beside it on either side.
+  function spots(p, rr, size, w, over) {
+    var under = p.y + rr + 3 + size * 0.95;
+    var above = p.y - rr - 4 - size * 0.3;
+    var mid = Math.min(Math.max(p.x, w / 2 + 2), W - w / 2 - 2);
+    var ys = over ? [above, under] : [under, above];
+    return [
+      { x: mid, y: ys[0] }, { x: mid, y: ys[1] },
+      { x: p.x - rr - 4 - w / 2, y: p.y + size * 0.35 }, { x: p.x + rr + 4 + w / 2, y: p.y + size * 0.35 },
+      { x: mid, y: ys[0] + (over ? -1 : 1) * size * 1.3 }, { x: mid, y: ys[1] + (over ? 1 : -1) * size * 1.3 }
+    ];
+  }
+
+  // Finds the best place and text for one label: the most words that fit with no overlap
+  // of another label or a mark, inside the picture; away from the route line when it can.
+  // Gives null when not even one word fits.
+  function place(lab, taken, marks, line, measure) {
+    var best = null;
+    var texts = variants(lab.text);
+    for (var v = 0; v < texts.length && !best; v++) {
+      var w = measure(texts[v], lab.size);
+      if (w > MAX_LABEL && v < texts.length - 1) continue;
+      var cand = spots(lab.p, lab.rr, lab.size, w, lab.over);
+      for (var c = 0; c < cand.length; c++) {
+        var b = box(cand[c].x, cand[c].y, w, lab.size);
+        if (b.l < 0 || b.r > W || b.t < 0 || b.b > H) continue;
+        if (taken.some(function (o) { return hitsBox(b, o); })) continue;
+        if (marks.some(function (m) { return hitsCircle(b, m); })) continue;
+        var onLine = line.some(function (seg) { return crosses(b, seg[0], seg[1]); });
+        if (!best || (best.onLine && !onLine)) best = { x: cand[c].x, y: cand[c].y, text: texts[v], box: b, onLine: onLine };
+        if (!onLine) break;
+      }
+    }
+    return best;
+  }
+
+  // A rough width for a text when the page can't measure one.
+  function guess(text, size) {
+    return String(text).length * size * 0.56;
+  }
+
+  /* ---- The route map ---- */
+
+  // The radius of the station circles: as large as the room between neighbours allows.
+  function radius(pts) {
+    var least = Infinity;
+    for (var i = 1; i < pts.length; i++) least = Math.min(least, Math.hypot(pts[i].x - pts[i - 1].x, pts[i].y - pts[i - 1].y));
+    return Math.max(9, Math.min(14, Math.floor(least / 2 - 1)));
+  }
+
+  // The route of team `team` as an SVG picture: start, stations, treasure. Every label is
+  // placed clear of the others and of every mark; `measure(text, size)` gives a text's
+  // width in the picture's units (the page measures with its own font).
+  function map(d, team, measure) {
+    measure = measure || guess;
     var T = Core.THEMES[d.theme] || Core.THEMES.general;
     var u = Core.used(d);
     var n = u.length;
@@ -125,27 +220,48 @@ var View = (function (C, Core) {
     var r = Core.route(d, team);
     var pts = [];
     for (var i = 0; i < n + 2; i++) pts.push(point(i, n));
+    var rad = radius(pts);
+    var s = pts[0];
+    var e = pts[n + 1];
+    var cup = Math.max(11, Math.min(15, Math.floor(Math.hypot(e.x - pts[n].x, e.y - pts[n].y) - rad - 2)));
+    var marks = pts.map(function (p, k) { return { x: p.x, y: p.y, r: (k === n + 1 ? cup : rad) + 1 }; });
+    var line = [];
+    for (i = 1; i < pts.length; i++) line.push([pts[i - 1], pts[i]]);
+    var labs = [
+      { p: s, rr: rad, size: 11, fill: '#c3cde6', text: 'התחלה', must: true },
+      { p: e, rr: cup, size: 11, fill: '#fbe7ae', text: d.treasure.place.trim() || 'המטמון', must: true }
+    ];
+    for (i = 1; i <= n; i++) {
+      labs.push({ p: pts[i], rr: rad, size: 10.5, fill: '#fff', text: u[r[i - 1]].place.trim() || '?', over: i % 2 === 1 });
+    }
+    var taken = [];
+    var text = '';
+    labs.forEach(function (lab) {
+      var at = place(lab, taken, marks, line, measure);
+      if (!at && lab.must) {
+        var w = measure(lab.text, lab.size);
+        at = { x: Math.min(Math.max(lab.p.x, w / 2 + 2), W - w / 2 - 2), y: lab.p.y + lab.rr + 3 + lab.size * 0.95, text: lab.text };
+        at.box = box(at.x, at.y, w, lab.size);
+      }
+      if (!at) return;
+      taken.push(at.box);
+      text += svgText(at.x, at.y, ' class="lbl" fill="' + lab.fill + '" font-size="' + lab.size + '"', at.text);
+    });
+    var big = rad >= 12;
     var out = '<svg viewBox="0 0 ' + W + ' ' + H + '" role="img"' + attr('aria-label', 'המסלול של ' + tm.name) +
       ' font-family="inherit">';
     out += '<polyline fill="none" stroke-width="3" stroke-dasharray="7 7" opacity="0.7"' + attr('stroke', T.a) +
       ' points="' + pts.map(function (p) { return num(p.x) + ',' + num(p.y); }).join(' ') + '"/>';
-    var s = pts[0];
-    out += '<circle r="13" cx="' + num(s.x) + '" cy="' + num(s.y) + '"' + attr('fill', tm.color) + '/>' +
-      svgText(s.x, s.y + 4.5, ' fill="#fff" font-size="13" font-weight="bold"', '▶') +
-      label(s.x, s.y + 30, 11, '#c3cde6', 'התחלה');
+    out += '<circle r="' + Math.min(13, rad) + '" cx="' + num(s.x) + '" cy="' + num(s.y) + '"' + attr('fill', tm.color) + '/>' +
+      svgText(s.x, s.y + 4.5, ' fill="#fff" font-size="' + (big ? 13 : 11) + '" font-weight="bold"', '▶');
     for (i = 1; i <= n; i++) {
       var p = pts[i];
-      var st = u[r[i - 1]];
-      var place = C.str(st.place, 16) || '?';
-      out += '<circle r="14" cx="' + num(p.x) + '" cy="' + num(p.y) + '" stroke-width="2.5"' + attr('fill', T.b) +
+      out += '<circle r="' + rad + '" cx="' + num(p.x) + '" cy="' + num(p.y) + '" stroke-width="2.5"' + attr('fill', T.b) +
         attr('stroke', T.a) + '/>' +
-        svgText(p.x, p.y + 4.5, attr('fill', T.a) + ' font-size="13" font-weight="800"', r[i - 1] + 1) +
-        label(p.x, i % 2 ? p.y - 22 : p.y + 32, 10.5, '#fff', place);
+        svgText(p.x, p.y + (big ? 4.5 : 4), attr('fill', T.a) + ' font-size="' + (big ? 13 : 11) + '" font-weight="800"', r[i - 1] + 1);
     }
-    var e = pts[n + 1];
-    out += svgText(e.x, e.y + 10, ' font-size="30"', '🏆') +
-      label(e.x, e.y + 30, 11, '#fbe7ae', C.str(d.treasure.place, 18) || 'המטמון');
-    return out + '</svg>';
+    out += svgText(e.x, e.y + cup * 0.66, ' font-size="' + 2 * cup + '"', '🏆');
+    return out + text + '</svg>';
   }
 
   function mapTitle(d, team) {
@@ -155,7 +271,7 @@ var View = (function (C, Core) {
   function teamButtons(d, team) {
     return d.teams.map(function (t, i) {
       return '<button type="button"' + attr('data-team', i) + attr('aria-pressed', i === team) + '>' +
-        '<i' + attr('style', 'background:' + t.color) + '></i>' + esc(t.name) + '</button>';
+        '<i' + attr('style', 'background:' + t.color) + '></i><span>' + esc(t.name) + '</span></button>';
     }).join('');
   }
 

@@ -12,6 +12,8 @@ var Works = (function (C, Core, B, E, SAMPLE) {
   var $ = function (id) { return document.getElementById(id); };
   var esc = C.esc;
   var titles = {}; // id -> the title as the list shows it, for the delete question
+  var listDrawn = false; // the list has shown an answer of the program once
+  var BACK = '↩ להחזיר את הקודם';
 
   function fail(e) {
     B.toast(e.message, null, true);
@@ -37,11 +39,12 @@ var Works = (function (C, Core, B, E, SAMPLE) {
   }
 
   // Ctrl+S or Cmd+S, also with the Hebrew layout, where the key gives "ד".
+  // While the busy layer is up nothing else starts, a save included.
   function onKey(e) {
     if (!(e.ctrlKey || e.metaKey) || e.altKey) return;
     if (e.key !== 's' && e.key !== 'S' && e.key !== 'ד') return;
     e.preventDefault();
-    save();
+    if ($('busy').hidden) save();
   }
 
   /* ---- The saved works ---- */
@@ -67,23 +70,73 @@ var Works = (function (C, Core, B, E, SAMPLE) {
       '</li>';
   }
 
+  // Draws the list. When the focus was on a row's button, it goes to the same button of
+  // the same work, else of the row now in that place, else to the dialog's first button.
   function drawList(list) {
     titles = {};
+    var box = $('itemList');
+    var had = box.contains(document.activeElement) ? document.activeElement : null;
+    var rows = had ? Array.prototype.slice.call(box.children) : [];
+    var place = had ? rows.indexOf(had.closest('li')) : -1;
+    var kind = had && had.hasAttribute('data-rm') ? 'data-rm' : 'data-open';
+    var id = had ? had.getAttribute(kind) : null;
     var items = Array.isArray(list) ? list.filter(function (x) { return x && typeof x === 'object'; }) : [];
-    $('itemList').innerHTML = items.length ? items.map(row).join('')
+    box.innerHTML = items.length ? items.map(row).join('')
       : '<li class="empty">עוד אין כאן כלום. לוחצים על "שמירה" והחיפוש יופיע כאן.</li>';
+    listDrawn = true;
+    if (!had) return;
+    var same = Array.prototype.filter.call(box.querySelectorAll('[' + kind + ']'), function (b) {
+      return b.getAttribute(kind) === id;
+    })[0];
+    var li = box.children[Math.min(place, box.children.length - 1)];
+    var near = li && li.querySelector('[' + kind + ']');
+    (same || near || $('fileSave')).focus();
+  }
+
+  // A list that can't be read says so, and offers to try again.
+  function listFailed(e) {
+    var box = $('itemList');
+    var had = box.contains(document.activeElement);
+    box.textContent = '';
+    var li = document.createElement('li');
+    li.className = 'empty';
+    li.appendChild(document.createTextNode('לא הצלחנו לקרוא את הרשימה. ' + e.message + ' '));
+    var again = document.createElement('button');
+    again.type = 'button';
+    again.className = 'btn';
+    again.textContent = '🔄 לנסות שוב';
+    again.addEventListener('click', readList);
+    li.appendChild(again);
+    box.appendChild(li);
+    if (had) again.focus();
+  }
+
+  // Until the first answer the list says it is on its way; later ones keep the last list
+  // on screen while they come.
+  function readList() {
+    if (!listDrawn || $('itemList').querySelector('.empty button')) {
+      $('itemList').innerHTML = '<li class="wait">טוענים את הרשימה...</li>';
+    }
+    B.api('/api/saved').then(drawList, listFailed);
   }
 
   function showList() {
-    B.api('/api/saved').then(drawList, function () { drawList([]); });
+    readList();
     B.open('itemsDlg');
+  }
+
+  // Puts another hunt on screen with the message `msg`, whose button brings back the one
+  // that was there; that button offers the same way back again.
+  function replaceWith(back, msg) {
+    if (!back) return;
+    B.toast(msg, [{ label: BACK, run: function () { replaceWith(back(), 'החיפוש הקודם חזר.'); } }]);
   }
 
   function openWork(id) {
     B.api('/api/load', { id: id }).then(function (d) {
-      E.load(d, id);
+      var back = E.swap(d, id);
       B.close('itemsDlg');
-      B.toast('נפתח.');
+      replaceWith(back, 'נפתח.');
     }, fail);
   }
 
@@ -108,13 +161,12 @@ var Works = (function (C, Core, B, E, SAMPLE) {
 
   function newSample() {
     B.close('newDlg');
-    E.load(SAMPLE());
-    B.toast('נפתח חיפוש מוכן לחנוכה. אפשר לשנות בו הכול.');
+    replaceWith(E.swap(SAMPLE()), 'נפתח חיפוש מוכן לחנוכה. אפשר לשנות בו הכול.');
   }
 
   function newEmpty() {
     B.close('newDlg');
-    E.load(Core.blank());
+    replaceWith(E.swap(Core.blank()), 'נפתח חיפוש ריק.');
     $('title').focus();
   }
 
@@ -151,9 +203,9 @@ var Works = (function (C, Core, B, E, SAMPLE) {
         B.toast('הקובץ הזה לא קובץ חיפוש.', null, true);
         return;
       }
-      E.load(d);
+      var back = E.swap(d);
       B.close('itemsDlg');
-      B.toast('הקובץ נפתח. כדי שיופיע ב"החיפושים שלי", לחצו על "שמירה".');
+      replaceWith(back, 'הקובץ נפתח. כדי שיופיע ב"החיפושים שלי", לחצו על "שמירה".');
     });
   }
 

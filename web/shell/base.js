@@ -21,6 +21,7 @@ var Base = (function () {
 
   var toastTimer = null; // the pending hide of the message strip
   var news = null; // the last answer of /api/news; the strip consumes its ads
+  var busyFocus = null; // what had the focus when the busy layer came
 
   function $(id) {
     return document.getElementById(id);
@@ -67,11 +68,26 @@ var Base = (function () {
     $("toast").hidden = true;
   }
 
-  // Shows the layer with the text; an empty text hides it and resets the text.
+  // Shows the layer with the text; an empty text hides it and resets the text. While it is
+  // shown the rest of the window is inert, so neither the pointer nor the keyboard can start
+  // anything else, and the focus waits on the layer, which a screen reader announces; when
+  // it goes, the focus returns to where it was.
   function busy(msg) {
     var words = text(msg);
+    var layer = $("busy");
     $("busyText").textContent = words || "רגע...";
-    $("busy").hidden = !words;
+    if (!words === layer.hidden) return;
+    layer.hidden = !words;
+    Array.prototype.forEach.call(document.body.children, function (el) {
+      if (el !== layer && el.tagName !== "SCRIPT") el.inert = !!words;
+    });
+    if (words) {
+      busyFocus = document.activeElement;
+      layer.firstElementChild.focus();
+    } else if (busyFocus && busyFocus.isConnected && typeof busyFocus.focus === "function") {
+      busyFocus.focus();
+      busyFocus = null;
+    }
   }
 
   function button(cls, label, run) {
