@@ -62,12 +62,13 @@ std::string joinCompact(std::initializer_list<std::string_view> names) {
 // The game page, written once into the template: the page's own style sheets and scripts
 // (kept in files by concern) and the shared ones it uses, compacted, since the phone file
 // made from it is sent to phones by message and opened on modest hardware. Its scripts are
-// Common and Core only: the print and Word kits that join Core elsewhere are never used
-// in a game. Scripts come in this order because each uses the ones before it.
+// Common and Core with the team marks and finish codes only: the print and Word kits that
+// join Core elsewhere are never used in a game. Scripts come in this order because each uses the ones before it.
 std::string gameTemplate() {
   std::string baseCSS = joinCompact({"shell/base.css"});
   std::string css = joinCompact({"game/game.css"});
-  std::string core = joinCompact({"shell/common.js", "core/core.js"});
+  std::string core =
+      joinCompact({"shell/common.js", "core/core.js", "core/marks.js", "core/finish.js"});
   std::string js = joinCompact({"game/progress.js", "game/rules.js", "game/sound.js",
                                 "game/confetti.js", "game/views.js", "game/game.js"});
   return replaceOnce(
@@ -157,10 +158,13 @@ void prepareTemplates() {
   p.baseHTML = asset("shell/dialogs.html");
   p.baseCSS = asset("shell/base.css");
   p.baseJS = asset("shell/base.js");
-  // Common, Core and the scripts that add the print kit and its Word form to Core, joined
-  // by line feeds in this order.
-  p.coreJS = std::string(asset("shell/common.js")) + "\n" + std::string(asset("core/core.js")) +
-             "\n" + std::string(asset("core/kit.js")) + "\n" + std::string(asset("core/kitdoc.js"));
+  // Common, Core and the scripts that add the team marks, the finish codes, the print kit and
+  // its Word form to Core, joined by line feeds in this order.
+  for (std::string_view name : {"shell/common.js", "core/core.js", "core/marks.js",
+                                "core/finish.js", "core/kit.js", "core/kitdoc.js"}) {
+    if (!p.coreJS.empty()) p.coreJS += '\n';
+    p.coreJS += asset(name);
+  }
   // The kit's credit line names the site's host. The mark is not a page placeholder: the
   // scripts must not be touched by the passes that fill pages.
   std::size_t mark = p.coreJS.find("@SITE_HOST@");

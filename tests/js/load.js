@@ -1,5 +1,5 @@
 /* Loads the real page scripts the way the host serves them: the Common
- * script, the Core script and the kit scripts joined by line feeds, run as one classic script in a
+ * script, the Core script, the team marks, the finish codes and the kit scripts joined by line feeds, run as one classic script in a
  * fresh context that has only what a browser page offers them (the
  * language's built-ins plus TextEncoder/TextDecoder and atob/btoa). */
 'use strict';
@@ -8,7 +8,8 @@ const path = require('node:path');
 const vm = require('node:vm');
 
 const ROOT = path.join(__dirname, '..', '..');
-const FILES = ['web/shell/common.js', 'web/core/core.js', 'web/core/kit.js', 'web/core/kitdoc.js'];
+const FILES = ['web/shell/common.js', 'web/core/core.js', 'web/core/marks.js', 'web/core/finish.js', 'web/core/kit.js',
+  'web/core/kitdoc.js'];
 
 // The joined text exactly as the host puts it at __CORE__, with the site's host that the
 // build's default setting gives in the kit's credit line.
