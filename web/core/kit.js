@@ -27,6 +27,10 @@
     { id: 'treasure', name: 'שלט המטמון ותעודות', hint: 'לסוף' }
   ];
 
+  // The guide's line on finish codes (phone mode), shared with the Word kit's guide.
+  var FINISH_LINE = 'קבוצה שמוצאת את המטמון מקבלת בטלפון קוד סיום של 8 ספרות. מקלידים אותו במסך המארגן של המשחק, ' +
+    'בחלון התוכנה או בקובץ הטלפון, והזמן של הקבוצה נרשם בלוח, גם בלי אינטרנט.';
+
   var CREDIT = 'נבנה בתוכנה dod ev ivadid · טוברל · ' + SITE_HOST;
 
   var SIGNS_PER_PAGE = 2;
@@ -65,7 +69,7 @@
       '.tb b { color: ' + t.ink + '; }',
       '.tb tr { break-inside: avoid; }',
       '.nw { white-space: nowrap; }',
-      '.dot { display: inline-block; width: 11px; height: 11px; border-radius: 50%; vertical-align: middle; margin-inline-end: 4px; }',
+      '.dot { display: inline-block; vertical-align: middle; margin-inline-end: 4px; line-height: 0; }',
       '.code { display: inline-block; background: ' + t.paper + '; border: 1px solid #d9cfae; border-radius: 4px; padding: 0 4px; font-weight: 800; letter-spacing: 1px; line-height: 1.3; }',
       // The side padding keeps the cutting lines clear of the page's clip at its edges.
       '.signs { display: grid; grid-auto-rows: 131mm; row-gap: 6mm; padding: 0 .4mm; }',
@@ -80,14 +84,14 @@
       '.cards { display: grid; grid-template-columns: 1fr 1fr; grid-auto-rows: 66mm; gap: 1.5mm 2mm; padding: 0 .4mm; }',
       '.card { display: flex; flex-direction: column; gap: 1.5mm; overflow: hidden; box-sizing: border-box; padding: 2.5mm 4mm 2mm; border: .4mm dashed #999; border-top: 4mm solid var(--team); }',
       '.card .top { display: flex; justify-content: space-between; font-size: 9pt; font-weight: bold; color: #555; }',
-      '.card .top b { color: var(--team); }',
+      '.card .top b { color: var(--team); display: inline-flex; align-items: center; gap: 1.5mm; }',
       '.card h3 { font-size: 12pt; color: ' + t.ink + '; margin: 0; }',
       '.card p { margin: 0; }',
       '.card .task { font-size: 10.5pt; background: #f4f4f6; border-radius: 2mm; padding: 1.5mm 2.5mm; }',
       '.card .clue { font-size: 13pt; font-weight: 600; }',
       '.card .hide { margin-top: auto; font-size: 8pt; color: #888; border-top: 1px solid #eee; padding-top: 1mm; }',
       '.sheet .team { display: flex; align-items: center; gap: 10px; font: bold 20pt/1.3 ' + serif + '; color: ' + t.ink + '; margin: 4px 0; }',
-      '.sheet .team .dot { width: 22px; height: 22px; margin: 0; }',
+      '.sheet .team .dot { margin: 0; }',
       '.sheet .write { width: 55%; }',
       '.boxes { display: flex; flex-wrap: wrap; gap: 3mm; }',
       '.boxes span { position: relative; width: 15mm; height: 18mm; box-sizing: border-box; border: .5mm solid #888; }',
@@ -97,15 +101,16 @@
       '.big h1 { font: bold 44pt/1.2 ' + serif + '; color: ' + t.ink + '; margin: 0; }',
       '.big p { font-size: 16pt; margin: 0; }',
       '.big .code { font-size: 22pt; }',
-      '.tn { font: bold 30pt/1.2 ' + serif + '; }',
+      '.tn { font: bold 30pt/1.2 ' + serif + '; display: flex; align-items: center; gap: 4mm; }',
       '.ln { width: 60%; height: 10mm; border-bottom: 1.5px solid #888; }'
     ].join('\n');
   }
 
   /* ---- Pieces ---- */
 
-  function dot(color) {
-    return '<span class="dot" style="background:' + color + '"></span>';
+  // Team t's mark in its colour: the shape tells teams apart on a greyscale print.
+  function dot(t, color, size) {
+    return '<span class="dot">' + Core.teamMark(t, color, size || 13) + '</span>';
   }
 
   function codeTag(code) {
@@ -154,6 +159,7 @@
     if (d.order === 'rotate' && d.teams.length > 1) {
       items.push('כל קבוצה מתחילה בתחנה אחרת, כדי שלא כולן יגיעו יחד לאותו מקום.');
     }
+    if (k.phone) items.push(C.esc(FINISH_LINE));
     return '<ol>' + items.map(function (s) {
       return '<li>' + s + '</li>';
     }).join('') + '</ol>';
@@ -191,7 +197,7 @@
         return C.esc(k.u[i].place);
       });
       way.push('🏆 ' + C.esc(d.treasure.place));
-      return row(['<span class="nw">' + dot(team.color) + bold(team.name) + '</span>', way.join(' ← ')]);
+      return row(['<span class="nw">' + dot(t, team.color) + bold(team.name) + '</span>', way.join(' ← ')]);
     });
     return '<table class="tb"><tbody>' + rows.join('') + '</tbody></table>';
   }
@@ -207,7 +213,7 @@
         var card = cards[t].filter(function (c) {
           return c.at === i;
         })[0];
-        return dot(team.color) + C.esc(team.name) + ': כרטיס ' + (card.k + 1);
+        return dot(t, team.color) + C.esc(team.name) + ': כרטיס ' + (card.k + 1);
       });
       return row([bold(s.place), here.join(' · ')]);
     });
@@ -251,9 +257,9 @@
 
   /* ---- Clue cards ---- */
 
-  function card(team, c, count) {
+  function card(team, t, c, count) {
     var last = c.next === -1;
-    var html = '<div class="card"><div class="top">' + bold(team.name) + '<span>כרטיס ' + (c.k + 1) + ' מתוך ' +
+    var html = '<div class="card"><div class="top"><b>' + Core.teamMark(t, team.color, 15) + C.esc(team.name) + '</b>' + '<span>כרטיס ' + (c.k + 1) + ' מתוך ' +
       count + '</span></div>' +
       '<h3>' + (c.k === 0 ? 'מתחילים! הרמז הראשון:' : 'כל הכבוד! הגעתם ל' + C.esc(c.atPlace) + '.') + '</h3>';
     if (c.task) html += '<p class="task">משימה: ' + C.esc(c.task) + '</p>';
@@ -268,7 +274,7 @@
       var all = Core.steps(k.d, t);
       chunks(all, CARDS_PER_PAGE).forEach(function (page) {
         blocks.push('<div class="cards" style="--team:' + team.color + '">' + page.map(function (c) {
-          return card(team, c, all.length);
+          return card(team, t, c, all.length);
         }).join('') + '</div>');
       });
     });
@@ -277,14 +283,14 @@
 
   /* ---- Team sheets ---- */
 
-  function sheet(k, team) {
+  function sheet(k, team, t) {
     var d = k.d;
     var rows = k.u.map(function (s, i) {
       return row(['☐', 'תחנה ' + (i + 1), 'מה מצאנו: ' + new Array(24).join('_')]);
     });
     rows.push(row(['☐', '🏆 המטמון', '']));
     var html = '<section class="sec sheet">' + banner(k, 'דף קבוצה') +
-      '<div class="team">' + dot(team.color) + C.esc(team.name) + '</div>' +
+      '<div class="team">' + dot(t, team.color, 26) + C.esc(team.name) + '</div>' +
       '<h2>התחנות שלנו</h2><table class="tb"><colgroup><col><col><col class="write"></colgroup><tbody>' +
       rows.join('') + '</tbody></table>';
     if (d.code) {
@@ -298,8 +304,8 @@
   }
 
   function sheets(k) {
-    return k.d.teams.map(function (team) {
-      return sheet(k, team);
+    return k.d.teams.map(function (team, t) {
+      return sheet(k, team, t);
     });
   }
 
@@ -315,9 +321,9 @@
       page += '<p>הקוד הסודי: ' + codeTag(blanks) + '</p>';
     }
     var blocks = [page + '</div>'];
-    d.teams.forEach(function (team) {
+    d.teams.forEach(function (team, t) {
       blocks.push('<div class="big">' + C.art(d.theme, 110) + '<h1>תעודת הוקרה</h1><p>מוענקת לקבוצת</p>' +
-        '<div class="tn" style="color:' + team.color + '">' + C.esc(team.name) + '</div>' +
+        '<div class="tn" style="color:' + team.color + '">' + Core.teamMark(t, team.color, 36) + C.esc(team.name) + '</div>' +
         '<p>על השתתפות במשחק ' + C.esc(k.title) + '</p>' +
         '<p>מקום</p><div class="ln"></div><p>זמן</p><div class="ln"></div></div>');
     });
@@ -354,5 +360,6 @@
 
   Core.PARTS = PARTS;
   Core.CREDIT = CREDIT;
+  Core.FINISH_LINE = FINISH_LINE;
   Core.kitParts = kitParts;
 })(Common, Core);
