@@ -9,7 +9,7 @@ const { Core } = load();
 
 // The outline of a mark: its markup without colour or size.
 function outline(svg) {
-  return svg.replace(/fill="[^"]*"/, '').replace(/width="[^"]*"|height="[^"]*"/g, '').replace(/data-shape="\d"/, '');
+  return svg.replace(/fill="#[^"]*"/, '').replace(/width="[^"]*"|height="[^"]*"/g, '').replace(/data-shape="\d"/, '');
 }
 
 test('eight teams have eight different outlines, and the ninth index wraps to the first', () => {
@@ -31,7 +31,7 @@ test('a mark is an SVG picture with no text, in the team colour, hidden from scr
   for (const [i, color, size, fill, px] of cases) {
     const svg = Core.teamMark(i, color, size);
     assert.match(svg, /^<svg [^>]*aria-hidden="true"/, svg);
-    assert.ok(svg.includes(`fill="${fill}"`), svg);
+    assert.ok(svg.includes(`<g fill="${fill}"`), svg);
     assert.ok(svg.includes(`width="${px}" height="${px}"`), svg);
     assert.ok(!/<text|onload/.test(svg), svg);
     assert.equal(svg.match(/data-shape="(\d)"/)[1], String(i));

@@ -232,7 +232,7 @@ test('team marks', async (t) => {
     assertEightMarks(await markDifferences(page, '#prevTeams svg.tmark'), 'preview buttons');
     // A new colour repaints the row's mark without rebuilding the row.
     await page.$eval('[data-tcolor="2"]', (el) => { el.value = '#123456'; el.dispatchEvent(new Event('input', { bubbles: true })); });
-    assert.equal(await page.getAttribute('#teams .team:nth-child(3) svg.tmark g', 'fill'), '#123456');
+    assert.equal(await page.getAttribute('#teams .team:nth-child(3) svg.tmark g:last-child', 'fill'), '#123456');
     await page.screenshot({ path: path.join(SHOTS, 'marks-editor-teams.png') });
     await page.close();
   });

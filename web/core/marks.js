@@ -5,9 +5,9 @@
  * The shape belongs to the team's index: circle, triangle, square, diamond,
  * star, cross, pentagon, hexagon. Pages draw it as a small SVG picture, so
  * no font decides what it looks like; it is filled with the team's colour
- * and outlined in a dark line, so it stands out on light paper and on the
- * dark game screen alike, and in greyscale every two marks still differ by
- * outline. The Word kit, which has no pictures, writes the same shapes as
+ * and outlined in a dark line inside a light one, so it stands out on light
+ * paper and on the dark screens alike, whatever colour the organiser picked,
+ * and in greyscale every two marks still differ by outline. The Word kit, which has no pictures, writes the same shapes as
  * one symbol character in the team's colour.
  *
  * The host places this script right after Core and adds its members to it.
@@ -49,7 +49,8 @@
     var fill = /^#[0-9a-fA-F]{6}$/.test(color) ? color : '#888888';
     return (
       '<svg class="tmark" data-shape="' + row(i) + '" viewBox="0 0 20 20" width="' + s +
-      '" height="' + s + '" aria-hidden="true" focusable="false" style="flex:none;vertical-align:middle">' +
+      '" height="' + s + '" aria-hidden="true" focusable="false" style="flex:none;vertical-align:middle;overflow:visible">' +
+      '<g fill="none" stroke="#fff" stroke-opacity=".85" stroke-width="3.4" stroke-linejoin="round">' + shapeOf(i).svg + '</g>' +
       '<g fill="' + fill + '" stroke="#15161c" stroke-width="1.6" stroke-linejoin="round">' + shapeOf(i).svg +
       '</g></svg>'
     );
