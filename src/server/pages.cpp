@@ -69,8 +69,9 @@ std::string gameTemplate() {
   std::string css = joinCompact({"game/game.css"});
   std::string core =
       joinCompact({"shell/common.js", "core/core.js", "core/marks.js", "core/finish.js"});
-  std::string js = joinCompact({"game/progress.js", "game/rules.js", "game/sound.js",
-                                "game/confetti.js", "game/views.js", "game/game.js"});
+  std::string js =
+      joinCompact({"shell/modal.js", "shell/alive.js", "game/progress.js", "game/rules.js",
+                   "game/sound.js", "game/confetti.js", "game/views.js", "game/game.js"});
   return replaceOnce(
       asset("game/game.html"),
       {{"__BASECSS__", baseCSS}, {"__GAMECSS__", css}, {"__CORE__", core}, {"__GAMEJS__", js}});
@@ -89,8 +90,18 @@ std::string editorTemplate() {
     if (!js.empty()) js += '\n';
     js += asset(name);
   }
-  return replaceOnce(asset("editor/editor.html"),
-                     {{"__EDITORCSS__", asset("editor/editor.css")}, {"__EDITORJS__", js}});
+  // The window mechanics that Base builds on come before it.
+  std::string shell = std::string(asset("shell/api.js")) + "\n" +
+                      std::string(asset("shell/modal.js")) + "\n" +
+                      std::string(asset("shell/alive.js"));
+  return replaceOnce(asset("editor/editor.html"), {{"__EDITORCSS__", asset("editor/editor.css")},
+                                                   {"__SHELLJS__", shell},
+                                                   {"__EDITORJS__", js}});
+}
+
+// The print kit keeps the program alive as every window does.
+std::string kitTemplate() {
+  return replaceOnce(asset("kit/kit.html"), {{"__ALIVEJS__", asset("shell/alive.js")}});
 }
 
 }  // namespace
@@ -153,7 +164,7 @@ void prepareTemplates() {
   Templates t;
   t.editorPage = editorTemplate();
   t.gamePage = gameTemplate();
-  t.kitPage = asset("kit/kit.html");
+  t.kitPage = kitTemplate();
   PagePieces& p = t.pieces;
   p.baseHTML = asset("shell/dialogs.html");
   p.baseCSS = asset("shell/base.css");

@@ -16,8 +16,8 @@ function hunt(places, fields) {
 
 test('Core offers its members and hands on Common\'s', () => {
   const own = ['LIMITS', 'TEAM_COLORS', 'TEAM_NAMES', 'blank', 'blankStation', 'normalize',
-    'used', 'pack', 'unpack', 'route', 'steps', 'codes', 'letter', 'answerOK', 'problems', 'summary',
-    'THEMES', 'esc', 'art'];
+    'used', 'pack', 'unpack', 'route', 'steps', 'codes', 'letter', 'answerOK', 'hasAnswer', 'problems',
+    'summary', 'THEMES', 'esc', 'art'];
   const keys = Object.keys(Core);
   assert.deepEqual(keys.slice(0, own.length), own);
   // The scripts that the host joins after Core add the team marks, the finish codes and the
@@ -347,11 +347,38 @@ test('answerOK compares normalised answers with each alternative', () => {
   assert.equal(Core.norm, undefined, 'the answer normaliser stays inside Core');
 });
 
+test('an answer of signs alone is no answer: nothing typed can match it', () => {
+  const cases = [
+    // stored answer, can be checked
+    ['', false], ['   ', false], ['-', false], ['?', false], ['...', false], ['/', false], ['//', false],
+    ['״ - ׳ / !?', false], ['\u05B8', false], ['\u200F.\u200F', false],
+    ['5', true], ['- / כן', true], ['a/b', true], ['½', true], ['#', true],
+  ];
+  for (const [stored, want] of cases) {
+    assert.equal(Core.hasAnswer(stored), want, JSON.stringify(stored));
+    // The promise behind it: an answer that can't be checked is never matched, the
+    // stored text itself included.
+    if (!want) assert.equal(Core.answerOK(stored, stored), false, JSON.stringify(stored));
+  }
+});
+
+test('problems name a station whose answer is signs alone, after its place and clue', () => {
+  const d = hunt(['a', 'b', 'c'], { treasure: { place: 'p', clue: 'c' } });
+  d.stations[0].answer = '...';
+  d.stations[1].answer = '- / כן';
+  d.stations.push({ place: '', clue: 'רמז', task: '', answer: '?' });
+  assert.deepEqual(plain(Core.problems(d)), {
+    list: ['תחנה 1: בתשובה יש רק סימנים, ולכן המשחק לא יבדוק אותה.', 'תחנה 4: חסר המקום שבו מחביאים.'],
+    marks: { 0: 'בתשובה יש רק סימנים, ולכן המשחק לא יבדוק אותה', 3: 'חסר המקום שבו מחביאים' },
+  });
+});
+
 test('the text readers of Core never throw, whatever they are given', () => {
   const hostile = [Object.create(null), { toString() { throw new Error('x'); } }, Symbol('s'), 10n, [1, [2]], () => 1];
   for (const v of hostile) {
     assert.equal(Core.answerOK(v, 'x'), false);
     assert.equal(Core.answerOK('x', v), false);
+    assert.doesNotThrow(() => Core.hasAnswer(v));
     const d = Core.normalize({ seed: 1, stations: [{ place: 'a' }] });
     d.code = v;
     d.title = v;

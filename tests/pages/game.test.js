@@ -272,12 +272,12 @@ test('game window', async (t) => {
     await ctx.close();
   });
 
-  await t.test('data that cannot be unpacked leaves the page empty', async () => {
+  await t.test('data that cannot be unpacked shows a short message and no game', async () => {
     for (const data of [{ packed: '%%% not base64', n: 3 }, { packed: 'AAAA', n: 7 }]) {
       const { page, ctx } = await open(data);
       assert.equal(await page.title(), 'dod ev ivadid | טוברל');
       assert.equal(await page.innerHTML('#ttl'), '');
-      assert.equal(await page.innerHTML('#screen'), '');
+      assert.equal(await page.textContent('#screen'), 'אי אפשר להציג כאן משחק: הקובץ פגום או שאין בו חיפוש. בקשו מהמארגן לשלוח אותו שוב.');
       await ctx.close();
     }
   });
@@ -315,14 +315,18 @@ test('game window', async (t) => {
     const ctx = await browser.newContext();
     const page = await ctx.newPage();
     const asked = [];
-    page.on('request', (r) => asked.push(new URL(r.url()).pathname));
+    ctx.on('request', (r) => asked.push(new URL(r.url()).pathname));
     await page.clock.install({ time: T0 });
+    const opened = Date.now();
     await page.goto(await playAddress(hunt, packed(small())));
-    const alive = [page.waitForRequest((r) => r.url().endsWith('/alive'))];
+    // The page's own timers run 10 s on and ask nothing: the keep-alive is the worker's,
+    // on the browser's real clock.
     await page.clock.runFor(10500);
-    await alive[0];
-    await page.waitForTimeout(200);
-    assert.equal(asked.filter((p) => p === '/alive').length, 2, 'one request every 5 s');
+    assert.equal(asked.filter((p) => p === '/alive').length, 0);
+    assert.equal(page.workers().length, 1, 'the keep-alive worker runs');
+    await ctx.waitForEvent('request', { predicate: (r) => r.url().endsWith('/alive'), timeout: 9000 });
+    const waited = Date.now() - opened;
+    assert.ok(waited > 4000 && waited < 9000, `first /alive after ${waited} ms`);
     const gosite = page.waitForResponse((r) => r.url().endsWith('/gosite'));
     await page.click('.sig a');
     assert.equal((await gosite).status(), 204);

@@ -259,10 +259,7 @@ test('dialogs, messages and links', async (t) => {
       out.posted = await run(Base.api('/api/accept', {}));
       out.route = await run(Base.api('/api/link', { url: 'ftp://x' }));
       out.empty = await run(Base.api('/alive'));
-      const keep = TOKEN;
-      TOKEN = 'bad';
-      out.refused = await run(Base.api('/api/state'));
-      TOKEN = keep;
+      out.refused = await run(Api.make('bad')('/api/state'));
       return out;
     });
     assert.deepEqual(got, {

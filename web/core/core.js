@@ -282,14 +282,33 @@ var Core = (function (C) {
     return false;
   }
 
+  // Whether a stored answer can be checked at all: at least one alternative
+  // keeps something after normalising. An answer of punctuation alone ("-",
+  // "?", "/") can never be typed right, so it counts as no answer anywhere:
+  // the game asks for none, the kit prints none, the editor names it.
+  function hasAnswer(answer) {
+    return text(answer).split('/').some(function (alt) {
+      return norm(alt) !== '';
+    });
+  }
+
   /* ---- Problems and summary ---- */
 
   var NO_PLACE = 'חסר המקום שבו מחביאים';
   var NO_CLUE = 'חסר הרמז שמוביל לכאן';
+  var NO_CHECK = 'בתשובה יש רק סימנים, ולכן המשחק לא יבדוק אותה';
+
+  // A row's one reason, in order: no place, no clue, an answer of signs alone.
+  function rowProblem(s) {
+    if (blankText(s.place)) return blankText(s.clue) ? '' : NO_PLACE;
+    if (blankText(s.clue)) return NO_CLUE;
+    return !blankText(s.answer) && !hasAnswer(s.answer) ? NO_CHECK : '';
+  }
 
   // What is still missing, in a fixed order. marks maps a row of the full
   // station list (empty rows counted) to its reason; a row has one reason
-  // at most, a missing place before a missing clue.
+  // at most, a missing place before a missing clue before an answer that
+  // cannot be checked.
   function problems(d) {
     var list = [];
     var marks = {};
@@ -297,7 +316,7 @@ var Core = (function (C) {
     if (blankText(d.title)) list.push('לחיפוש אין שם.');
     if (nUsed < 2) list.push('צריך לפחות 2 תחנות.');
     d.stations.forEach(function (s, i) {
-      var why = blankText(s.place) ? (blankText(s.clue) ? '' : NO_PLACE) : blankText(s.clue) ? NO_CLUE : '';
+      var why = rowProblem(s);
       if (!why) return;
       list.push('תחנה ' + (i + 1) + ': ' + why + '.');
       marks[i] = why;
@@ -332,6 +351,7 @@ var Core = (function (C) {
     codes: codes,
     letter: letter,
     answerOK: answerOK,
+    hasAnswer: hasAnswer,
     problems: problems,
     summary: summary,
     // The print kit (PARTS, CREDIT, kitParts) and its Word form (kitDoc)

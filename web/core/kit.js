@@ -182,7 +182,7 @@
     var rows = k.u.map(function (s, i) {
       var l = Core.letter(d, i);
       return cells(String(i + 1), bold(s.place), codeTag(k.codes.stations[i]), C.esc(s.clue),
-        C.esc(s.task || DASH), C.esc(s.answer || DASH), l ? bold(l) : DASH);
+        C.esc(s.task || DASH), C.esc(Core.hasAnswer(s.answer) ? s.answer : DASH), l ? bold(l) : DASH);
     });
     var t = d.treasure;
     rows.push(cells('🏆', bold(t.place), codeTag(k.codes.treasure), C.esc(t.clue), C.esc(t.msg), '', ''));

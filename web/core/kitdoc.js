@@ -97,7 +97,7 @@
     })];
     k.u.forEach(function (s, i) {
       var letter = Core.letter(d, i);
-      var answer = (s.answer || DASH) + (letter ? '  · אות: ' + letter : '');
+      var answer = (Core.hasAnswer(s.answer) ? s.answer : DASH) + (letter ? '  · אות: ' + letter : '');
       rows.push([plainCell(i + 1), plainCell(s.place, { b: true })]
         .concat(k.phone ? [plainCell(k.codes.stations[i], { b: true })] : [],
           [plainCell(s.clue), plainCell(s.task), plainCell(answer)]));

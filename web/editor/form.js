@@ -122,9 +122,8 @@ var Editor = (function (C, Core, B, View, SAMPLE) {
     }, DRAFT_DELAY);
   }
 
-  // The last draft as the window closes or reloads. A keep-alive request
-  // outlives the page; the browser refuses one over 64 KiB, and then a plain
-  // request is tried, which usually still leaves before the page is gone.
+  // The last draft as the window closes or reloads, in a request that
+  // outlives the page (a plain one when the draft is too large for that).
   // A reload may ask for the window state before that request has been
   // written, so the same draft also stays with the window for its next page.
   function draftNow() {
@@ -135,16 +134,7 @@ var Editor = (function (C, Core, B, View, SAMPLE) {
     try {
       sessionStorage.setItem(RELOAD_KEY, body);
     } catch (e) { /* storage full or refused: the request alone must do */ }
-    var init = {
-      method: 'POST',
-      headers: { 'X-Token': TOKEN, 'Content-Type': 'application/json' },
-      body: body
-    };
-    try {
-      fetch('/api/draft', Object.assign({ keepalive: true }, init)).catch(function () {});
-    } catch (e) {
-      fetch('/api/draft', init).catch(function () {});
-    }
+    B.api('/api/draft', { id: curId, data: D }, { keepalive: true }).catch(function () {});
   }
 
   // The draft this window kept as its previous page went, taken once.

@@ -1,8 +1,9 @@
 /* Confetti: a burst of coloured paper over the whole window.
  *
  * Drawn on one canvas that lies above everything and lets taps through; it is
- * sized to the window when a burst starts and hidden again when the burst
- * ends. A big burst celebrates the treasure, a small one a right answer. A new
+ * sized to the window when a burst starts, in the screen's own pixels so that
+ * the paper stays sharp on dense phone screens, and hidden again when the
+ * burst ends. A big burst celebrates the treasure, a small one a right answer. A new
  * burst replaces one still falling. Nothing moves when the person has asked
  * the system for reduced motion.
  */
@@ -46,8 +47,10 @@ var Confetti = (function () {
     cancelAnimationFrame(frame);
     var w = window.innerWidth;
     var h = window.innerHeight;
-    canvas.width = w;
-    canvas.height = h;
+    var dpr = Math.min(window.devicePixelRatio || 1, 3);
+    canvas.width = Math.round(w * dpr);
+    canvas.height = Math.round(h * dpr);
+    g.setTransform(dpr, 0, 0, dpr, 0, 0);
     canvas.hidden = false;
     var list = pieces(k.count, w, h, [accent, '#fff', '#5fe3a0', '#ff6b5e', '#4fa3ff']);
     var end = Date.now() + k.ms;

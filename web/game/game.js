@@ -8,11 +8,11 @@
  * reads the stored record afresh.
  *
  * Inside the program (plain HTTP on 127.0.0.1) the page keeps the program
- * alive with /alive every 5 s and sends the signature click to /gosite;
+ * alive (Alive) and sends the signature click to /gosite;
  * opened as a file on a phone it makes no request at all. State that is not
  * stored lives in this closure: the screen, the current team, the clock timer.
  */
-var Game = (function (Core, Progress, Rules, Views, Sound, Confetti) {
+var Game = (function (Core, Progress, Rules, Views, Sound, Confetti, Modal, Alive) {
   'use strict';
 
   var d = null;
@@ -22,6 +22,8 @@ var Game = (function (Core, Progress, Rules, Views, Sound, Confetti) {
   var screen = 'intro';
   var current = -1;
   var clockTimer = 0;
+
+  var BROKEN = 'אי אפשר להציג כאן משחק: הקובץ פגום או שאין בו חיפוש. בקשו מהמארגן לשלוח אותו שוב.';
 
   function $(id) {
     return document.getElementById(id);
@@ -33,10 +35,18 @@ var Game = (function (Core, Progress, Rules, Views, Sound, Confetti) {
 
   /* ---- Start ---- */
 
-  // Data that cannot be unpacked throws here, before the page changes at all:
-  // the header keeps no title and the screen stays empty.
+  // Data that cannot be unpacked, or a page written without any, shows one
+  // short message and nothing else: the header keeps no title, and there is
+  // no game to pick a team in.
   function start(data) {
-    d = Core.unpack(data);
+    try {
+      if (data === null || typeof data !== 'object' || Array.isArray(data)) throw new Error('no hunt');
+      d = Core.unpack(data);
+    } catch (e) {
+      $('screen').innerHTML = '<p class="broken">' + BROKEN + '</p>';
+      document.querySelector('.game-tools').hidden = true;
+      return;
+    }
     store = Progress.open(d.seed, Core.used(d).length);
     codes = Core.codes(d);
     theme = Core.THEMES[d.theme];
@@ -60,21 +70,16 @@ var Game = (function (Core, Progress, Rules, Views, Sound, Confetti) {
 
   function contactHost() {
     if (!insideProgram()) return;
-    var ping = function (path) {
-      try {
-        fetch(path, { cache: 'no-store' }).catch(function () {});
-      } catch (e) {
-        // The program is gone; nothing to tell.
-      }
-    };
-    setInterval(function () {
-      ping('/alive');
-    }, 5000);
+    Alive.start();
     var link = document.querySelector('.sig a');
     if (link) {
       link.addEventListener('click', function (ev) {
         ev.preventDefault();
-        ping('/gosite');
+        try {
+          fetch('/gosite', { cache: 'no-store' }).catch(function () {});
+        } catch (e) {
+          // The program is gone; nothing to tell.
+        }
       });
     }
   }
@@ -361,61 +366,20 @@ var Game = (function (Core, Progress, Rules, Views, Sound, Confetti) {
 
   /* ---- The confirmation dialog ---- */
 
-  var onYes = null;
-  var opener = null;
-
+  // "כן" closes the dialog, then runs the action; every other way out runs nothing.
   function ask(title, text, action) {
     $('sureT').textContent = title;
     $('sureP').textContent = text;
-    onYes = action;
-    opener = document.activeElement;
-    $('sureDlg').hidden = false;
-    $('sureYes').focus();
-  }
-
-  function closeDialog() {
-    var dlg = $('sureDlg');
-    if (dlg.hidden) return;
-    dlg.hidden = true;
-    onYes = null;
-    if (opener && document.contains(opener)) opener.focus();
-    opener = null;
+    $('sureYes').onclick = function () {
+      Modal.close('sureDlg');
+      action();
+    };
+    Modal.open('sureDlg', 'sureYes');
   }
 
   function bindDialog() {
-    var dlg = $('sureDlg');
-    $('sureYes').addEventListener('click', function () {
-      var action = onYes;
-      closeDialog();
-      if (action) action();
-    });
-    dlg.addEventListener('click', function (ev) {
-      if (ev.target === dlg || ev.target.closest('[data-close]')) closeDialog();
-    });
-    document.addEventListener('keydown', function (ev) {
-      if (dlg.hidden) return;
-      if (ev.key === 'Escape') {
-        ev.preventDefault();
-        closeDialog();
-      } else if (ev.key === 'Tab') {
-        keepFocusIn(dlg, ev);
-      }
-    });
-  }
-
-  // A modal keeps the keyboard inside it.
-  function keepFocusIn(dlg, ev) {
-    var items = dlg.querySelectorAll('button');
-    var first = items[0];
-    var last = items[items.length - 1];
-    if (ev.shiftKey && document.activeElement === first) {
-      last.focus();
-      ev.preventDefault();
-    } else if (!ev.shiftKey && document.activeElement === last) {
-      first.focus();
-      ev.preventDefault();
-    }
+    Modal.install();
   }
 
   return { start: start };
-})(Core, Progress, Rules, Views, Sound, Confetti);
+})(Core, Progress, Rules, Views, Sound, Confetti, Modal, Alive);

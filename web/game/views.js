@@ -65,25 +65,26 @@ var Views = (function (Core, Rules) {
 
   /* ---- Team screen ---- */
 
-  // The letters of the secret code, as Core splits it.
-  function letterCount(d) {
-    var n = 0;
-    while (Core.letter(d, n)) n++;
-    return n;
-  }
-
+  // One slot per letter, in the code's own order: the row reads as the code
+  // reads, whether Hebrew, Latin, digits or a mix (the page's direction alone
+  // would turn PIZZA into AZZIP).
   function slots(d, letters) {
-    var h = '<div class="slots" role="group" aria-label="הקוד הסודי">';
-    for (var k = 0, n = letterCount(d); k < n; k++) {
+    var all = [];
+    for (var n = 0; Core.letter(d, n); n++) all.push(Core.letter(d, n));
+    var at = Rules.slotOrder(all);
+    var h = '<div class="slots" role="group" aria-label="הקוד הסודי" dir="' + at.dir + '">';
+    for (var k = 0; k < all.length; k++) {
       var got = Object.prototype.hasOwnProperty.call(letters, k) && letters[k] !== '';
-      h += got ? '<span class="slot slot--full">' + esc(letters[k]) + '</span>' : '<span class="slot"></span>';
+      var order = ' style="order:' + at.place[k] + '"';
+      h += got ? '<span class="slot slot--full"' + order + '>' + esc(letters[k]) + '</span>' : '<span class="slot"' + order + '></span>';
     }
     return h + '</div>';
   }
 
-  function pills(n, step) {
+  // Done counts the treasure too once it is found.
+  function pills(n, step, finished) {
     var h = '<div class="pills" role="progressbar" aria-label="התקדמות" aria-valuemin="0" aria-valuemax="' +
-      (n + 1) + '" aria-valuenow="' + Math.min(step, n + 1) + '">';
+      (n + 1) + '" aria-valuenow="' + (finished ? n + 1 : Math.min(step, n)) + '">';
     for (var k = 0; k <= n; k++) {
       var cls = k < n ? (k < step ? ' pill--done' : k === step ? ' pill--now' : '') : step >= n ? ' pill--now' : '';
       h += '<span class="pill' + cls + (k === n ? ' pill--end' : '') + '"></span>';
@@ -120,11 +121,11 @@ var Views = (function (Core, Rules) {
       return h + '<button type="button" class="btn btn--gold go" data-act="done">לרמז הבא ←</button>';
     }
     h += '<div class="card task-card"><p>' + multiline(station.task) + '</p></div>';
-    if (blank(station.answer)) {
+    if (!Core.hasAnswer(station.answer)) {
       return h + '<button type="button" class="btn btn--gold go" data-act="done">✔ עשינו את המשימה</button>';
     }
     return h + '<div class="answer-box"><label for="ans">התשובה</label><div class="row">' +
-      '<input id="ans" type="text" placeholder="התשובה שלכם" autocomplete="off" enterkeyhint="done">' +
+      '<input id="ans" type="text" placeholder="התשובה שלכם" autocomplete="off" autocorrect="off" autocapitalize="off" spellcheck="false" enterkeyhint="done">' +
       '<button type="button" class="btn btn--gold" data-act="answer">בדיקה</button></div>' +
       '<p id="msg" class="msg"></p></div>';
   }
@@ -138,7 +139,7 @@ var Views = (function (Core, Rules) {
       '<div class="card clue-card' + (last ? ' clue-card--end' : '') + '">' +
       '<span class="sign" aria-hidden="true">' + (last ? '🏆' : '🧭') + '</span><p>' + multiline(clue) + '</p></div>' +
       '<div class="code-box"><label for="code">מצאתם? הקלידו את הקוד שעל השלט</label><div class="row">' +
-      '<input id="code" type="text" maxlength="3" inputmode="numeric" pattern="[0-9]*" autocomplete="off" enterkeyhint="go" dir="ltr">' +
+      '<input id="code" type="text" maxlength="3" inputmode="numeric" pattern="[0-9]*" autocomplete="off" autocorrect="off" autocapitalize="off" spellcheck="false" enterkeyhint="go" dir="ltr">' +
       '<button type="button" class="btn btn--gold" data-act="code">בדיקה</button></div>' +
       '<p id="msg" class="msg"></p></div>';
     if (d.code && p.step > 0) h += '<p class="lead">הקוד הסודי:</p>' + slots(d, p.letters);
@@ -148,7 +149,7 @@ var Views = (function (Core, Rules) {
   // The team's screen at its stored progress p, on route r.
   function team(d, i, p, r) {
     var h = '<section class="team"><h1 class="team-title">' + Core.teamMark(i, d.teams[i].color, 28) +
-      '<span>' + esc(d.teams[i].name) + '</span></h1>' + pills(r.length, p.step);
+      '<span>' + esc(d.teams[i].name) + '</span></h1>' + pills(r.length, p.step, !!p.finished);
     if (p.finished) h += finishedView(d, i, p);
     else if (p.phase === 'task') h += taskView(d, p, Core.used(d)[r[p.step]], r[p.step]);
     else h += clueView(d, p, r);
@@ -202,10 +203,10 @@ var Views = (function (Core, Rules) {
       (withCode ? '<th scope="col">אות</th>' : '') + '</tr></thead><tbody>';
     Core.used(d).forEach(function (s, i) {
       h += row([String(i + 1), esc(s.place), phone ? '<b>' + codes.stations[i] + '</b>' : null,
-        blank(s.answer) ? '—' : esc(s.answer), withCode ? esc(Core.letter(d, i)) : null]);
+        Core.hasAnswer(s.answer) ? esc(s.answer) : '—', withCode ? esc(Core.letter(d, i)) : null]);
     });
     h += row(['🏆', esc(d.treasure.place), phone ? '<b>' + codes.treasure + '</b>' : null,
-      withCode ? 'הקוד: ' + esc(d.code) : '', withCode ? '' : null]);
+      withCode ? 'הקוד: <bdi>' + esc(d.code) + '</bdi>' : '', withCode ? '' : null]);
     return h + '</tbody></table></div></details>';
   }
 

@@ -7,6 +7,9 @@ var TOKEN = "__TOKEN__";
  * terms, checks for a new version and fills the news strip. The first statement above keeps
  * its exact form: a second copy of the program reads the token out of the page by it.
  *
+ * The window mechanics it shares with every other window (API calls, dialogs, the
+ * keep-alive) come from Api, Modal and Alive, which stand before it in the page.
+ *
  * The script runs once as the page loads and attaches its handlers then, so the dialogs
  * block stands earlier in the page. Every text that comes from the program or the site is
  * set as plain text, never as markup.
@@ -15,14 +18,9 @@ var Base = (function () {
   "use strict";
 
   var SITE = "__SITE__";
-  var GONE = "התוכנה לא עונה. אולי היא נסגרה? פתחו אותה שוב.";
-  var FAILED = "משהו לא הצליח. נסו שוב.";
-  var ALIVE_MS = 5000;
 
   var toastTimer = null; // the pending hide of the message strip
-  var lastFocus = []; // what had the focus when each open dialog was opened
   var news = null; // the last answer of /api/news; the strip consumes its ads
-  var downOnBackdrop = null; // the overlay a press started on, if any
 
   function $(id) {
     return document.getElementById(id);
@@ -34,39 +32,9 @@ var Base = (function () {
 
   function ignore() {}
 
-  /* ---- API ---- */
-
-  // GET without a body, POST with one. Fails with a Hebrew message meant for the person:
-  // the program's own, or one of the two fixed ones when the program gave none or is gone.
-  function api(path, body) {
-    var init = { method: "GET", headers: { "X-Token": TOKEN, "Content-Type": "application/json" } };
-    if (body !== undefined) {
-      init.method = "POST";
-      init.body = JSON.stringify(body);
-    }
-    return fetch(path, init)
-      .then(function (res) {
-        return res.text().then(function (raw) {
-          return { ok: res.ok, data: parse(raw) };
-        });
-      })
-      .catch(function () {
-        throw new Error(GONE);
-      })
-      .then(function (got) {
-        if (got.ok) return got.data;
-        var msg = got.data && typeof got.data.error === "string" ? got.data.error : "";
-        throw new Error(msg || FAILED);
-      });
-  }
-
-  function parse(raw) {
-    try {
-      return JSON.parse(raw);
-    } catch (e) {
-      return {};
-    }
-  }
+  // api(path, body, opts): GET without a body, POST with one; opts.keepalive for a call
+  // that must outlive the page. Fails with a Hebrew message meant for the person.
+  var api = Api.make(TOKEN);
 
   function link(url) {
     api("/api/link", { url: url }).catch(ignore);
@@ -117,49 +85,13 @@ var Base = (function () {
 
   /* ---- Dialogs ---- */
 
-  function shown(el) {
-    return el.getClientRects().length > 0;
-  }
-
-  // The first field or button (not an x) that can take the focus, else the first button.
-  function firstControl(overlay) {
-    var all = Array.prototype.slice.call(overlay.querySelectorAll("input, textarea, select, button"));
-    var usable = all.filter(function (el) {
-      return !el.disabled && shown(el);
-    });
-    var fields = usable.filter(function (el) {
-      return el.type !== "hidden" && !(el.tagName === "BUTTON" && el.classList.contains("x"));
-    });
-    if (fields.length) return fields[0];
-    var buttons = usable.filter(function (el) {
-      return el.tagName === "BUTTON";
-    });
-    return buttons[0] || null;
-  }
-
-  function open(id) {
-    var overlay = $(id);
-    if (!overlay) return;
-    lastFocus.push(document.activeElement);
-    overlay.hidden = false;
-    var target = firstControl(overlay);
-    setTimeout(function () {
-      if (target && !overlay.hidden) target.focus();
-    }, 30);
+  // `first` optionally names the element that receives the focus (Modal.open).
+  function open(id, first) {
+    Modal.open(id, first);
   }
 
   function close(id) {
-    var overlay = $(id);
-    if (!overlay || overlay.hidden) return;
-    overlay.hidden = true;
-    var back = lastFocus.pop();
-    if (back && back.isConnected && typeof back.focus === "function") back.focus();
-  }
-
-  // The shown overlay that lies last in the document is the one on top.
-  function topOverlay() {
-    var open = document.querySelectorAll(".overlay:not([hidden])");
-    return open.length ? open[open.length - 1] : null;
+    Modal.close(id);
   }
 
   // The run may also come third, in place of the label.
@@ -181,20 +113,11 @@ var Base = (function () {
 
   /* ---- Global rules ---- */
 
+  // Links to the site open in the person's own browser. A click on a closer belongs to
+  // Modal alone.
   function onClick(e) {
     var t = e.target;
-    if (!(t instanceof Element)) return;
-    var closer = t.closest("[data-close]");
-    if (closer) {
-      close(closer.getAttribute("data-close"));
-      return;
-    }
-    // A press that began inside the box and ended on the backdrop (selecting text) is no
-    // click outside.
-    if (t.classList.contains("overlay") && t === downOnBackdrop) {
-      if (t.id !== "about") close(t.id);
-      return;
-    }
+    if (!(t instanceof Element) || t.closest("[data-close]")) return;
     var a = t.closest("a[href]");
     if (a && a.getAttribute("href").indexOf("https://") === 0) {
       e.preventDefault();
@@ -202,43 +125,17 @@ var Base = (function () {
     }
   }
 
-  function onKey(e) {
-    if (e.key === "Escape") onEscape(e);
-    else if (e.key === "Tab") keepTabInside(e);
-  }
-
-  function onEscape(e) {
-    var top = topOverlay();
-    if (top && !(top.id === "about" && !$("firstRun").hidden)) {
-      close(top.id);
-      e.preventDefault();
-    } else if (!$("toast").hidden) {
-      hideToast();
+  // The about dialog never closes by a click outside, and not by Escape during first run;
+  // an Escape that closes no dialog hides the message strip.
+  var dialogRules = {
+    mayClose: function (overlay, how) {
+      if (overlay.id !== "about") return true;
+      return how === "escape" && $("firstRun").hidden;
+    },
+    onEscape: function () {
+      if (!$("toast").hidden) hideToast();
     }
-  }
-
-  // A modal dialog keeps Tab and Shift+Tab among its own controls.
-  function keepTabInside(e) {
-    var top = topOverlay();
-    if (!top) return;
-    var items = Array.prototype.slice.call(top.querySelectorAll(
-      "a[href], button, input, select, textarea, [tabindex]:not([tabindex='-1'])"))
-      .filter(function (el) {
-        return !el.disabled && shown(el) && !(el.type === "radio" && !el.checked && el.name);
-      });
-    if (!items.length) return;
-    var first = items[0];
-    var last = items[items.length - 1];
-    var at = document.activeElement;
-    var inside = top.contains(at);
-    if (e.shiftKey && (!inside || at === first)) {
-      e.preventDefault();
-      last.focus();
-    } else if (!e.shiftKey && (!inside || at === last)) {
-      e.preventDefault();
-      first.focus();
-    }
-  }
+  };
 
   /* ---- About dialog and the update check ---- */
 
@@ -338,35 +235,11 @@ var Base = (function () {
 
   /* ---- Window start-up ---- */
 
-  // /alive every five seconds for as long as the page lives. The requests go from a dedicated
-  // worker: the browser slows the timers of a page hidden for some minutes to about one
-  // wake-up a minute, slower than the host waits before it ends the program, and a worker's
-  // timers are not slowed that way. Without workers the page's own timer does the work.
-  function keepAlive() {
-    var url = location.origin + "/alive";
-    var pageTimer = function () {
-      setInterval(function () {
-        fetch(url, { cache: "no-store" }).catch(ignore);
-      }, ALIVE_MS);
-    };
-    var src = "setInterval(function () { fetch(" + JSON.stringify(url) + ", { cache: \"no-store\" })" +
-      ".catch(function () {}); }, " + ALIVE_MS + ");";
-    try {
-      var worker = new Worker(URL.createObjectURL(new Blob([src], { type: "text/javascript" })));
-      worker.onerror = function () {
-        worker.terminate();
-        pageTimer();
-      };
-    } catch (e) {
-      pageTimer();
-    }
-  }
-
   // Resolves with the window state of /api/state, after opening the first-run terms when
   // they were never accepted; fails with the API's message when the state can't be had.
   function start(aboutText, onReady) {
     $("aboutText").textContent = text(aboutText);
-    keepAlive();
+    Alive.start();
     return api("/api/state").then(function (state) {
       $("startBtn").onclick = function () {
         api("/api/accept", {}).catch(ignore);
@@ -383,11 +256,8 @@ var Base = (function () {
 
   /* ---- Handlers, attached once as the page loads ---- */
 
-  document.addEventListener("pointerdown", function (e) {
-    downOnBackdrop = e.target instanceof Element && e.target.classList.contains("overlay") ? e.target : null;
-  }, true);
+  Modal.install(dialogRules);
   document.addEventListener("click", onClick);
-  document.addEventListener("keydown", onKey);
   $("toastX").addEventListener("click", hideToast);
   $("aboutX").addEventListener("click", function () {
     close("about");
