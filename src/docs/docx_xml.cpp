@@ -6,6 +6,8 @@
 
 #include <algorithm>
 
+#include "docs/emoji.h"
+
 namespace hunt {
 namespace {
 
@@ -209,14 +211,22 @@ std::string paraXMLKeep(const DocPara& runs, std::string_view style, std::string
   return out + "</w:p>";
 }
 
-std::string runXML(std::int64_t defaultSize, const DocRun& run, DocPics& pics) {
-  if (!run.Img.empty()) return picXML(run, pics);
-  std::string out = "<w:r><w:rPr><w:rFonts w:ascii=\"Arial\" w:hAnsi=\"Arial\" w:cs=\"Arial\"/>";
+namespace {
+
+// The run properties before the size: fonts, bold and colour.
+std::string runFonts(const DocRun& run, bool emoji) {
+  std::string font = emoji ? kEmojiFont : "Arial";
+  std::string out = "<w:r><w:rPr><w:rFonts w:ascii=\"" + font + "\" w:hAnsi=\"" + font + "\"";
+  if (emoji) out += " w:eastAsia=\"" + font + "\"";
+  out += " w:cs=\"" + font + "\"/>";
   if (run.B) out += "<w:b/><w:bCs/>";
   if (colorRE.match(run.Color)) out += "<w:color w:val=\"" + run.Color + "\"/>";
-  std::string half = num((inRange(run.Size, 1, 96) ? run.Size : defaultSize) * 2);
-  out += "<w:sz w:val=\"" + half + "\"/><w:szCs w:val=\"" + half + "\"/><w:rtl/></w:rPr>";
-  std::string_view text = run.Text;
+  return out;
+}
+
+// One text run of the piece; each line feed becomes a line break.
+std::string textRun(std::string_view rPr, std::string_view text) {
+  std::string out(rPr);
   for (bool first = true;; first = false) {
     std::size_t lf = text.find('\n');
     if (!first) out += "<w:br/>";
@@ -225,6 +235,51 @@ std::string runXML(std::int64_t defaultSize, const DocRun& run, DocPics& pics) {
     text.remove_prefix(lf + 1);
   }
   return out + "</w:r>";
+}
+
+// Where the emoji of a text start and end: the offsets at which the text turns from
+// ordinary characters to emoji and back, beginning with 0 and ordinary text. A character
+// followed by the emoji selector, and a joiner after an emoji, count as emoji.
+std::vector<std::size_t> emojiTurns(std::string_view s) {
+  std::vector<std::size_t> turns{0};
+  bool emoji = false;
+  for (std::size_t i = 0; i < s.size();) {
+    char32_t cp = 0;
+    std::size_t n = utf8At(s, i, cp);
+    bool here = false;
+    if (n == 0) {
+      n = 1;
+    } else if (joinsEmoji(cp)) {
+      here = emoji;
+    } else {
+      char32_t next = 0;
+      here = isEmoji(cp) || (i + n < s.size() && utf8At(s, i + n, next) && next == kEmojiSelector);
+    }
+    if (here != emoji) turns.push_back(i);
+    emoji = here;
+    i += n;
+  }
+  return turns;
+}
+
+}  // namespace
+
+std::string runXML(std::int64_t defaultSize, const DocRun& run, DocPics& pics) {
+  if (!run.Img.empty()) return picXML(run, pics);
+  std::string half = num((inRange(run.Size, 1, 96) ? run.Size : defaultSize) * 2);
+  std::string size =
+      "<w:sz w:val=\"" + half + "\"/><w:szCs w:val=\"" + half + "\"/><w:rtl/></w:rPr>";
+  std::string_view text = run.Text;
+  std::vector<std::size_t> turns = emojiTurns(text);
+  turns.push_back(text.size());
+  std::string out;
+  // Ordinary text and emoji alternate; an empty text still gives its one empty run.
+  for (std::size_t k = 0; k + 1 < turns.size(); ++k) {
+    if (turns[k] == turns[k + 1] && !(k == 0 && text.empty())) continue;
+    out +=
+        textRun(runFonts(run, k % 2 == 1) + size, text.substr(turns[k], turns[k + 1] - turns[k]));
+  }
+  return out;
 }
 
 std::string picXML(const DocRun& run, DocPics& pics) {

@@ -20,6 +20,10 @@ inline constexpr std::chrono::milliseconds kPdfDeadline = std::chrono::seconds(1
 // A printed file smaller than this is no PDF worth keeping.
 inline constexpr std::size_t kPdfLeastSize = 500;
 
+// The two messages send the person to the print button and to the system's own way of
+// printing to a file: Windows has the "Microsoft Print to PDF" printer, which Linux has not;
+// there the browser's print dialog saves as PDF.
+#ifdef _WIN32
 // When no browser is found.
 inline constexpr const char* kPdfNoBrowser =
     "לשמירה כ-PDF צריך את הדפדפן Edge שמגיע עם ווינדוס. אפשר להשתמש ב\"הדפסה\" ולבחור שם "
@@ -28,6 +32,15 @@ inline constexpr const char* kPdfNoBrowser =
 // When the browser failed, hung past the deadline or wrote no usable file.
 inline constexpr const char* kPdfFailed =
     "שמירת ה-PDF לא הצליחה. אפשר להשתמש ב\"הדפסה\" ולבחור שם \"Microsoft Print to PDF\".";
+#else
+inline constexpr const char* kPdfNoBrowser =
+    "לשמירה כ-PDF צריך אחד מהדפדפנים Chromium, Chrome או Edge, ולא מצאנו אף אחד מהם. אפשר "
+    "להשתמש ב\"הדפסה\" ולבחור בחלון ההדפסה \"שמירה כ-PDF\" (Save as PDF).";
+
+inline constexpr const char* kPdfFailed =
+    "שמירת ה-PDF לא הצליחה. אפשר להשתמש ב\"הדפסה\" ולבחור בחלון ההדפסה \"שמירה כ-PDF\" "
+    "(Save as PDF).";
+#endif
 
 // Prints the page at `address` to `finalPath` through a temporary file beside it
 // (finalPath + ".part.pdf"), replacing a file of that name. Gives the message for the

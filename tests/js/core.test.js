@@ -427,7 +427,7 @@ test('problems: a complete hunt has none, and a code may be as long as the stati
   const one = hunt(['a'], { code: 'אב', treasure: { place: 'p', clue: 'c' } });
   assert.deepEqual(plain(Core.problems(one)).list, [
     'צריך לפחות 2 תחנות.',
-    'בקוד הסודי יש 2 אותיות, ויש רק 1 תחנות. כל תחנה נותנת אות אחת.',
+    'בקוד הסודי יש 2 אותיות, ויש רק תחנה אחת. כל תחנה נותנת אות אחת.',
   ]);
 });
 
@@ -435,7 +435,7 @@ test('summary: used stations, teams and the secret code', () => {
   const cases = [
     [Core.blank(), '0 תחנות · 2 קבוצות'],
     [hunt(['a', '', 'b', 'c']), '3 תחנות · 2 קבוצות'],
-    [hunt(['a'], { code: 'x', teams: [{}] }), '1 תחנות · 1 קבוצות · קוד סודי'],
+    [hunt(['a'], { code: 'x', teams: [{}] }), 'תחנה אחת · קבוצה אחת · קוד סודי'],
   ];
   for (const [d, want] of cases) assert.equal(Core.summary(d), want);
 });

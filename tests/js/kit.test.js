@@ -49,7 +49,7 @@ function items(list) {
 
 // The page elements of the body in order, each named by its class.
 function pages(body) {
-  return [...body.matchAll(/<(?:section|div) class="(sec sheet|sec|signs|cards|big)"/g)].map((m) => m[1]);
+  return [...body.matchAll(/<(?:section|div) class="(sec sheet|sec|signs|cards|big)[ "]/g)].map((m) => m[1]);
 }
 
 test('PARTS and CREDIT', () => {
@@ -126,11 +126,11 @@ test('the guide in both modes, with and without a secret code and rotation', () 
     const treasureItem = list.find((s) => s.startsWith('המטמון מוחבא ב'));
     if (d.mode === 'phone') {
       assert.equal(list[0], 'מחביאים בכל מקום את שלט התחנה שלו. על כל שלט יש קוד של 3 ספרות.');
-      assert.equal(treasureItem, `המטמון מוחבא ב<b>מטמון</b>, עם השלט שלו (קוד <span class="code">${codes.treasure}</span>).`);
+      assert.equal(treasureItem, `המטמון מוחבא ב: <b>מטמון</b>, עם השלט שלו (קוד <span class="code">${codes.treasure}</span>).`);
       assert.equal(table[1][2], `<span class="code">${codes.stations[0]}</span>`);
     } else {
       assert.equal(list[0], 'מחביאים בכל מקום את כרטיסי הרמזים שלו, לפי הטבלה &quot;מה להחביא איפה&quot;. לכל קבוצה כרטיסים בצבע שלה.');
-      assert.equal(treasureItem, 'המטמון מוחבא ב<b>מטמון</b>.');
+      assert.equal(treasureItem, 'המטמון מוחבא ב: <b>מטמון</b>.');
       assert.ok(!body.includes(codes.treasure), name + ': no code anywhere in paper mode');
     }
     const codeItem = list.find((s) => s.startsWith('בכל תחנה הקבוצה מקבלת אות'));
@@ -156,7 +156,7 @@ test('the stations table: station rows, then the treasure row', () => {
   // An empty treasure place: "—" in the list item, an empty bold cell in the table.
   const empty = Core.kitParts(hunt(2, { treasure: { clue: 'ר' } }), ['guide']).body;
   assert.equal(rows(afterHeading(empty, 'התחנות')).at(-1)[1], '<b></b>');
-  assert.ok(items(afterHeading(empty, 'איך משחקים')).some((s) => s.startsWith('המטמון מוחבא ב<b>—</b>')));
+  assert.ok(items(afterHeading(empty, 'איך משחקים')).some((s) => s.startsWith('המטמון מוחבא ב: <b>—</b>')));
 });
 
 test('routes and, in paper mode, which card lies where', () => {
@@ -181,9 +181,9 @@ test('sheets of paper: signs two to a page, cards eight to a page per team', () 
     const k = Core.kitParts(hunt(n), ['signs', 'clues']);
     const p = pages(k.body);
     assert.equal(p.filter((x) => x === 'signs').length, signPages, `${n} stations: sign pages`);
-    assert.equal(count(k.body, 'class="sign"'), n + 1, `${n} stations: signs`);
+    assert.equal(count(k.body, 'class="sign '), n + 1, `${n} stations: signs`);
     assert.equal(p.filter((x) => x === 'cards').length, 2 * cardPages, `${n} stations: card pages`);
-    assert.equal(count(k.body, 'class="card"'), 2 * nCards, `${n} stations: cards`);
+    assert.equal(count(k.body, 'class="card '), 2 * nCards, `${n} stations: cards`);
     assert.ok(k.body.includes(`כרטיס ${nCards} מתוך ${nCards}<`), `${n} stations: last card`);
   }
 });
@@ -192,7 +192,7 @@ test('signs in both modes', () => {
   const phone = Core.normalize(hunt(2, { code: 'אב' }));
   const codes = Core.codes(phone);
   const body = Core.kitParts(phone, ['signs']).body;
-  const signs = body.split('<div class="sign">').slice(1);
+  const signs = body.split('<div class="sign f0">').slice(1);
   assert.equal(signs.length, 3);
   assert.ok(signs[0].includes('<div class="no">תחנה 1 · להחביא ב: מקום 1</div><h3>מצאתם תחנה!</h3>'));
   assert.ok(signs[0].includes(`<p>הקלידו בטלפון את הקוד:</p><div class="bigc">${codes.stations[0]}</div>`));
@@ -210,14 +210,14 @@ test('clue cards follow the team\'s steps', () => {
   const d = Core.normalize(hunt(2, { code: 'א', teams: [{ name: 'צוות', color: '#abcdef' }] }));
   const body = Core.kitParts(d, ['clues']).body;
   assert.ok(body.startsWith('<div class="cards" style="--team:#abcdef">'));
-  const cards = body.split('<div class="card">').slice(1);
-  assert.deepEqual(cards.map((c) => c.match(/<h3>(.*?)<\/h3>/)[1]), ['מתחילים! הרמז הראשון:', 'כל הכבוד! הגעתם למקום 1.', 'כל הכבוד! הגעתם למקום 2.']);
+  const cards = body.split('<div class="card f0">').slice(1);
+  assert.deepEqual(cards.map((c) => c.match(/<h3>(.*?)<\/h3>/)[1]), ['מתחילים! הרמז הראשון:', 'כל הכבוד! הגעתם ל: מקום 1.', 'כל הכבוד! הגעתם ל: מקום 2.']);
   assert.ok(cards[0].includes(`<div class="top"><b>${Core.teamMark(0, '#abcdef', 15)}צוות</b><span>כרטיס 1 מתוך 3</span></div>`));
-  assert.ok(cards[0].includes('<p class="clue">🧭 רמז 1</p><div class="hide">למארגן: להחביא בבהתחלה, ביד</div>'));
+  assert.ok(cards[0].includes('<p class="clue">🧭 רמז 1</p><div class="hide">למארגן: בהתחלה, ביד</div>'));
   assert.ok(!cards[0].includes('משימה:') && !cards[0].includes('האות'));
   assert.ok(cards[1].includes('<p class="task">משימה: משימה 1</p><p class="let">האות לקוד הסודי: <b>א</b></p><p class="clue">🧭 רמז 2</p>'));
   assert.ok(!cards[2].includes('class="let"'), 'the second station gives no letter');
-  assert.ok(cards[2].includes('<p class="clue">🏆 רמז למטמון</p><div class="hide">למארגן: להחביא במקום 2</div>'));
+  assert.ok(cards[2].includes('<p class="clue">🏆 רמז למטמון</p><div class="hide">למארגן: להחביא ב: מקום 2</div>'));
 });
 
 test('team sheets count the team\'s visits and box every letter of the code', () => {

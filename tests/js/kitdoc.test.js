@@ -112,23 +112,31 @@ test('empty texts in the stations table show a dash', () => {
   assert.deepEqual(rows[2].map((c) => cellText(c)[0]).slice(3), ['—', '—', '—']);
 });
 
-test('a station sign and the treasure sign, in phone mode', () => {
+test('a station sign and the treasure sign, in phone mode: one centred cell per page', () => {
   const d = doc(small({ code: 'א', theme: 'purim' }), ['signs']);
   const codes = Core.codes(Core.normalize(small()));
-  const c = (space, runs) => (space ? { t: 'p', align: 'center', runs, space } : { t: 'p', align: 'center', runs });
-  assert.deepEqual(d.blocks.slice(0, 6), [
-    c(6, [{ size: 11, color: '777777', text: 'להחביא ב: מקום 1' }]),
-    c(10, [{ b: true, size: 32, color: '3b0f5c', text: 'מצאתם תחנה!' }]),
-    c(0, [{ size: 16, text: 'הקלידו בטלפון את הקוד:' }]),
-    c(14, [{ b: true, size: 60, color: '8e2bd1', text: codes.stations[0] }]),
-    c(10, [{ b: true, size: 16, text: 'משימה 1' }]),
-    c(0, [{ size: 16, text: 'האות שלכם לקוד הסודי: ' }, { b: true, size: 30, color: '3b0f5c', text: 'א' }]),
+  const gap = [{ size: 10, text: '' }];
+  assert.deepEqual(kinds(d.blocks), ['table', 'break', 'table', 'break', 'table']);
+  const sign = (b) => {
+    assert.deepEqual({ ...b, rows: undefined }, { t: 'table', border: 'dashed', center: true, height: 690, rows: undefined });
+    assert.equal(b.rows.length, 1);
+    assert.equal(b.rows[0].length, 1);
+    return b.rows[0][0].paras;
+  };
+  assert.deepEqual(sign(d.blocks[0]), [
+    [{ size: 11, color: '777777', text: 'להחביא ב: מקום 1' }], gap,
+    [{ b: true, size: 32, color: '3b0f5c', text: 'מצאתם תחנה!' }], gap,
+    [{ size: 16, text: 'הקלידו בטלפון את הקוד:' }],
+    [{ b: true, size: 60, color: '8e2bd1', text: codes.stations[0] }], gap,
+    [{ b: true, size: 16, text: 'משימה 1' }], gap,
+    [{ size: 16, text: 'האות שלכם לקוד הסודי: ' }, { b: true, size: 30, color: '3b0f5c', text: 'א' }],
   ]);
   // The second station has no task and no letter; the treasure's sign shows its message.
-  assert.deepEqual(kinds(d.blocks), ['p', 'p', 'p', 'p', 'p', 'p', 'break', 'p', 'p', 'p', 'p', 'break', 'p', 'p', 'p', 'p', 'p']);
-  assert.equal(d.blocks[13].runs[0].text, '🏆 מצאתם את המטמון!');
-  assert.equal(d.blocks[15].runs[0].text, codes.treasure);
-  assert.deepEqual(d.blocks[16].runs, [{ b: true, size: 16, text: 'כל הכבוד' }]);
+  assert.equal(sign(d.blocks[2]).length, 6);
+  const treasure = sign(d.blocks[4]);
+  assert.equal(treasure[2][0].text, '🏆 מצאתם את המטמון!');
+  assert.equal(treasure[5][0].text, codes.treasure);
+  assert.deepEqual(treasure.at(-1), [{ b: true, size: 16, text: 'כל הכבוד' }]);
 });
 
 test('seven cards make four rows, the last with an empty second cell', () => {
@@ -146,17 +154,17 @@ test('seven cards make four rows, the last with an empty second cell', () => {
     [{ b: true, size: 9, color: 'ABCDEF', text: '● צוות · כרטיס 1 מתוך 7' }],
     [{ b: true, text: 'מתחילים! הרמז הראשון:' }],
     [{ b: true, size: 13, text: 'רמז 1' }],
-    [{ size: 8, color: '888888', text: 'למארגן: להחביא בבהתחלה, ביד' }],
+    [{ size: 8, color: '888888', text: 'למארגן: בהתחלה, ביד' }],
   ]);
   assert.deepEqual(table.rows[0][1].paras, [
     [{ b: true, size: 9, color: 'ABCDEF', text: '● צוות · כרטיס 2 מתוך 7' }],
-    [{ b: true, text: 'כל הכבוד! הגעתם למקום 1.' }],
+    [{ b: true, text: 'כל הכבוד! הגעתם ל: מקום 1.' }],
     [{ size: 10, text: 'משימה: משימה' }],
     [{ size: 10, text: 'האות לקוד הסודי: ' }, { b: true, size: 14, text: 'א' }],
     [{ b: true, size: 13, text: 'רמז 2' }],
-    [{ size: 8, color: '888888', text: 'למארגן: להחביא במקום 1' }],
+    [{ size: 8, color: '888888', text: 'למארגן: להחביא ב: מקום 1' }],
   ]);
-  assert.deepEqual(cellText(table.rows[3][0]).slice(1), ['כל הכבוד! הגעתם למקום 6.', 'רמז למטמון', 'למארגן: להחביא במקום 6']);
+  assert.deepEqual(cellText(table.rows[3][0]).slice(1), ['כל הכבוד! הגעתם ל: מקום 6.', 'רמז למטמון', 'למארגן: להחביא ב: מקום 6']);
 });
 
 test('team sheets: a row per visit and the code boxes by code points', () => {

@@ -19,12 +19,14 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
+// The messages of this system: Linux names its browsers and its print dialog.
 const std::string kFailed =
-    "{\"error\":\"שמירת ה-PDF לא הצליחה. אפשר להשתמש ב\\\"הדפסה\\\" ולבחור שם \\\"Microsoft "
-    "Print to PDF\\\".\"}\n";
+    "{\"error\":\"שמירת ה-PDF לא הצליחה. אפשר להשתמש ב\\\"הדפסה\\\" ולבחור בחלון ההדפסה "
+    "\\\"שמירה כ-PDF\\\" (Save as PDF).\"}\n";
 const std::string kNoBrowser =
-    "{\"error\":\"לשמירה כ-PDF צריך את הדפדפן Edge שמגיע עם ווינדוס. אפשר להשתמש ב\\\"הדפסה\\\" "
-    "ולבחור שם \\\"Microsoft Print to PDF\\\".\"}\n";
+    "{\"error\":\"לשמירה כ-PDF צריך אחד מהדפדפנים Chromium, Chrome או Edge, ולא מצאנו אף אחד "
+    "מהם. אפשר להשתמש ב\\\"הדפסה\\\" ולבחור בחלון ההדפסה \\\"שמירה כ-PDF\\\" (Save as "
+    "PDF).\"}\n";
 
 std::string sample() {
   return slurp(

@@ -52,6 +52,45 @@ TEST(DocxXML, XmlTextEscapesMarkupWhiteSpaceAndWhatXmlForbids) {
   }
 }
 
+// Emoji get runs of their own in an emoji font, with the run's other properties; the text
+// around them stays in Arial.
+TEST(DocxXML, EmojiRunsNameAnEmojiFont) {
+  const std::string emoji =
+      R"(<w:r><w:rPr><w:rFonts w:ascii="Segoe UI Emoji" w:hAnsi="Segoe UI Emoji" )"
+      R"(w:eastAsia="Segoe UI Emoji" w:cs="Segoe UI Emoji"/>)";
+  const std::string bold = "<w:b/><w:bCs/>";
+  struct Case {
+    const char* name;
+    std::string in, out;
+  } cases[] = {
+      {"trophy first", "\U0001F3C6 מצאתם",
+       emoji + size(24) + t("\U0001F3C6") + "</w:r>" + kRPr + size(24) + t(" מצאתם") + "</w:r>"},
+      {"compass last", "רמז \U0001F9ED",
+       kRPr + size(24) + t("רמז ") + "</w:r>" + emoji + size(24) + t("\U0001F9ED") + "</w:r>"},
+      {"a text symbol made emoji by its selector", "a\u2764\uFE0Fb",
+       kRPr + size(24) + t("a") + "</w:r>" + emoji + size(24) + t("\u2764\uFE0F") + "</w:r>" +
+           kRPr + size(24) + t("b") + "</w:r>"},
+      {"a joined family is one emoji run", "\U0001F468\u200D\U0001F469\u200D\U0001F467",
+       emoji + size(24) + t("\U0001F468\u200D\U0001F469\u200D\U0001F467") + "</w:r>"},
+      {"a star of the plane's emoji", "\u2B50", emoji + size(24) + t("\u2B50") + "</w:r>"},
+      {"a ballot box is text", "\u2610 \u2764", kRPr + size(24) + t("\u2610 \u2764") + "</w:r>"},
+      {"a line feed after an emoji", "\U0001F9ED\nx",
+       emoji + size(24) + t("\U0001F9ED") + "</w:r>" + kRPr + size(24) + t("") + "<w:br/>" +
+           t("x") + "</w:r>"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    DocPics pics;
+    EXPECT_EQ(runXML(12, text(c.in), pics), c.out);
+  }
+  DocRun r = text("\U0001F3C6");
+  r.B = true;
+  r.Color = "0b1d49";
+  DocPics pics;
+  EXPECT_EQ(runXML(12, r, pics),
+            emoji + bold + "<w:color w:val=\"0b1d49\"/>" + size(24) + t("\U0001F3C6") + "</w:r>");
+}
+
 TEST(DocxXML, RunSizesColoursBoldAndText) {
   auto with = [](DocRun r, auto change) {
     change(r);

@@ -325,14 +325,15 @@ var Core = (function (C) {
     if (blankText(d.treasure.clue)) list.push('חסר הרמז שמוביל למטמון.');
     var nLetters = codeLetters(d).length;
     if (nLetters > nUsed) {
-      list.push('בקוד הסודי יש ' + nLetters + ' אותיות, ויש רק ' + nUsed + ' תחנות.' + ' כל תחנה נותנת אות אחת.');
+      list.push('בקוד הסודי יש ' + C.count(nLetters, 'אות אחת', 'אותיות') + ', ויש רק ' +
+        C.count(nUsed, 'תחנה אחת', 'תחנות') + '. כל תחנה נותנת אות אחת.');
     }
     return { list: list, marks: marks };
   }
 
   // One line: stations, teams, and whether there is a secret code.
   function summary(d) {
-    var line = used(d).length + ' תחנות · ' + d.teams.length + ' קבוצות';
+    var line = C.count(used(d).length, 'תחנה אחת', 'תחנות') + ' · ' + C.count(d.teams.length, 'קבוצה אחת', 'קבוצות');
     return d.code ? line + ' · קוד סודי' : line;
   }
 

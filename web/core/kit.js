@@ -5,6 +5,12 @@
  * The kit is paper that an organiser cuts, hides and hands out, so its
  * sizes are the paper's: A4 pages whose content area is 186 × 270 mm, signs
  * two to a page, cards eight to a page, certificates one to a page. Every
+ * text prints whole at every length the editor accepts: a card or sign whose
+ * text would not fit its box gets smaller type, never below 8 pt, and where
+ * even that cannot hold it the box grows and its page holds fewer of them.
+ * Which size a box needs is estimated from its texts (see Fitting), not
+ * measured in the page, so building the kit costs no layout; the boxes
+ * themselves never clip, so a wrong estimate costs space, never words. Every
  * text taken from the record passes through Common.esc; codes (digits) and
  * team colours (checked by normalize) go in as they are.
  *
@@ -33,9 +39,229 @@
 
   var CREDIT = 'נבנה בתוכנה dod ev ivadid · טוברל · ' + SITE_HOST;
 
-  var SIGNS_PER_PAGE = 2;
-  var CARDS_PER_PAGE = 8;
   var DASH = '—';
+
+  /* ---- Fitting text to paper ----
+   *
+   * Lengths are millimetres and type sizes points. A text's width is
+   * estimated from its characters, in ems of its type size, a little wider
+   * than the fonts the kit names draw them, and wrapped word by word as the
+   * browser wraps it; a box needs the sum of its lines, gaps and frame. */
+
+  var PT = 25.4 / 72;
+  var PX = 25.4 / 96;
+  var PAGE_H = 270;
+  var FLOOR = 8;
+
+  // The estimated advance of one UTF-16 unit, in ems.
+  function unitEm(code, bold) {
+    var w;
+    if (code === 32) return 0.28;
+    if ((code >= 0x300 && code <= 0x36f) || (code >= 0x591 && code <= 0x5c7 && code !== 0x5be && code !== 0x5c0 &&
+      code !== 0x5c3 && code !== 0x5c6) || (code >= 0x200b && code <= 0x200f) || code === 0xfe0f) return 0;
+    if (code >= 0xdc00 && code <= 0xdfff) return 0;
+    if (code >= 0xd800 && code <= 0xdbff) return 1.3;
+    if (code >= 0x2e80) w = 1;
+    else if (code === 0x5e9 || code === 0x5de || code === 0x5dd || code === 0x5e6 || code === 0x5d8) w = 0.62;
+    else if ((code >= 65 && code <= 90) || code === 109 || code === 119) w = 0.78;
+    else if (code >= 0x2000) w = 0.9;
+    else w = 0.55;
+    return bold ? w * 1.08 : w;
+  }
+
+  // The widths of a text's words, in ems, paragraph by paragraph (a line
+  // feed starts a new one); kept per text, since every team's cards repeat
+  // the stations' texts.
+  var wordCache = {};
+
+  function words(text, bold) {
+    var key = (bold ? 'b' : 'r') + text;
+    var got = wordCache[key];
+    if (got) return got;
+    got = String(text).split('\n').map(function (para) {
+      return para.split(' ').map(function (word) {
+        var w = 0;
+        for (var i = 0; i < word.length; i++) w += unitEm(word.charCodeAt(i), bold);
+        return w * 1.05;
+      });
+    });
+    wordCache[key] = got;
+    return got;
+  }
+
+  // The width of a text kept on one line.
+  function oneLineMm(text, size, bold) {
+    return words(text, bold)[0].reduce(function (a, w) {
+      return a + w + 0.28;
+    }, 0) * size * PT;
+  }
+
+  // The text with its line breaks as spaces: for a text whose typed lines
+  // would need more than a page, where the words matter more than the lines.
+  function oneParagraph(text) {
+    return String(text).replace(/\s*\n\s*/g, ' ');
+  }
+
+  // How many lines a text takes at size pt in a column width mm wide. A word
+  // longer than a line is broken anywhere, as the kit's style lets it.
+  function lineCount(text, size, width, bold) {
+    var line = width / (size * PT);
+    var n = 0;
+    words(text, bold).forEach(function (para) {
+      var used = -1;
+      n += 1;
+      para.forEach(function (w) {
+        var need = used < 0 ? w : used + 0.28 + w;
+        if (need <= line) {
+          used = need;
+          return;
+        }
+        if (used >= 0) n += 1;
+        n += Math.floor(w / line);
+        used = w % line;
+      });
+    });
+    return n;
+  }
+
+  // The height of a text block of line-height lh.
+  function textMm(text, size, width, bold, lh) {
+    return lineCount(text, size, width, bold) * size * (lh || 1.5) * PT;
+  }
+
+  // Card type sizes, largest first: heading, task, letter line, clue.
+  var CARD_LEVELS = [
+    { h: 12, task: 10.5, let: 13, clue: 13 },
+    { h: 11, task: 10, let: 12, clue: 12 },
+    { h: 10, task: 9, let: 11, clue: 11 },
+    { h: 9, task: 8.5, let: 10, clue: 10 },
+    { h: 8.5, task: 8, let: 9, clue: 9 },
+    { h: FLOOR, task: FLOOR, let: FLOOR, clue: FLOOR }
+  ];
+  var CARD_W = 83; // inside the card's padding and cutting line
+  var CARD_FRAME = 4 + 2.5 + 2 + 0.4;
+  var CARD_GAP = 1.5;
+  // Rows of cards a page can hold: eight cards when they fit 66 mm, else six,
+  // four or two, each row as tall as a page of that many rows allows.
+  var CARD_ROWS = [4, 3, 2, 1].map(function (rows) {
+    return { rows: rows, mm: rows === 4 ? 66 : Math.floor((PAGE_H - 1 - (rows - 1) * CARD_GAP) / rows * 10) / 10 };
+  });
+
+  // The height a card needs at a level of CARD_LEVELS.
+  function cardMm(c, lv) {
+    var top = textMm(c.team, 9, CARD_W - c.countMm - 2, true);
+    var h = CARD_FRAME + Math.max(top, 9 * 1.5 * PT) + textMm(c.head, lv.h, CARD_W, true) +
+      textMm(c.clue, lv.clue, CARD_W, true) + textMm(c.hide, FLOOR, CARD_W) + 1 + PX;
+    var parts = 4;
+    if (c.task) {
+      h += textMm(c.task, lv.task, CARD_W - 5, false) + 3;
+      parts++;
+    }
+    if (c.letter) {
+      h += lv.let * 1.5 * PT + 1;
+      parts++;
+    }
+    return h + CARD_GAP * (parts - 1);
+  }
+
+  // The largest level at which the card fits a row mm tall (-1 at none).
+  function cardLevel(c, mm) {
+    for (var i = 0; i < CARD_LEVELS.length; i++) {
+      if (cardMm(c, CARD_LEVELS[i]) <= mm - 1) return i;
+    }
+    return -1;
+  }
+
+  // The first of CARD_ROWS whose rows hold the card at some level.
+  function cardRows(c) {
+    for (var i = 0; i < CARD_ROWS.length - 1; i++) {
+      if (cardLevel(c, CARD_ROWS[i].mm) >= 0) return i;
+    }
+    return CARD_ROWS.length - 1;
+  }
+
+  // A team's cards on pages, two to a row, in order: a page takes rows as
+  // long as the tallest of them leaves room for one more. Gives each page's
+  // row kind (an index of CARD_ROWS) and its cards' indexes.
+  function cardPages(cards) {
+    var need = cards.map(cardRows);
+    var pages = [];
+    var page = null;
+    for (var i = 0; i < cards.length; i += 2) {
+      var row = Math.max(need[i], i + 1 < cards.length ? need[i + 1] : 0);
+      var kind = page ? Math.max(page.kind, row) : row;
+      if (!page || page.cards.length / 2 + 1 > CARD_ROWS[kind].rows) {
+        page = { kind: row, cards: [] };
+        pages.push(page);
+      } else {
+        page.kind = kind;
+      }
+      page.cards.push(i);
+      if (i + 1 < cards.length) page.cards.push(i + 1);
+    }
+    return pages;
+  }
+
+  // Sign task sizes, largest first. Signs are read from across a room, so a
+  // task that would need smaller type gets a page of its own instead.
+  var SIGN_LEVELS = [14, 13, 12, 11];
+  var SIGN_H = 131;
+  var SIGN_TALL = 268;
+  var SIGN_W = 168; // inside the sign's padding and cutting line
+  var SIGN_FRAME = 16 + 1;
+  var SIGN_GAP = 3;
+
+  function signMm(k, s, size) {
+    var h = SIGN_FRAME + 70 * 0.95 * PX + textMm(s.no, 13, SIGN_W, true) + 26 * 1.2 * PT;
+    var parts = 3;
+    if (k.phone) {
+      h += 11 * 1.5 * PT + 54 * 1.1 * PT + 2 + 2.4;
+      parts += 2;
+    }
+    if (s.task) {
+      h += textMm(s.task, size, 150, true);
+      parts++;
+    }
+    if (s.letter) {
+      h += 10;
+      parts++;
+    }
+    return h + SIGN_GAP * (parts - 1);
+  }
+
+  // The largest task size at which the sign fits half a page; a sign that
+  // fits at none fills a page of its own at the largest size.
+  // A sign whose typed line breaks would take it past its page prints them as
+  // spaces (s is changed).
+  function fitSign(k, s) {
+    for (var i = 0; i < SIGN_LEVELS.length; i++) {
+      if (signMm(k, s, SIGN_LEVELS[i]) <= SIGN_H - 1) return { level: i, tall: false };
+    }
+    if (signMm(k, s, SIGN_LEVELS[0]) > SIGN_TALL - 1) {
+      s.no = oneParagraph(s.no);
+      s.task = oneParagraph(s.task);
+    }
+    return { level: 0, tall: true };
+  }
+
+  // A team sheet fills one page; with a long code its boxes are smaller.
+  var SHEET_H = 268;
+  var BOX = { w: 15, h: 18, gap: 3 }; // as the style draws them
+  var SMALL_BOX = { w: 12, h: 14 };
+
+  // The height of a team sheet with boxes of that size and a 40 mm notes box.
+  function sheetMm(k, box) {
+    var h2 = 15 * 1.3 * PT + 2 * PX + 20 * PX;
+    var title = 20 * PX + lineCount(k.title, 22, 186 - 32 * PX - 70 * PX, true) * 22 * 1.2 * PT + 10.5 * 1.5 * PT;
+    var h = title + 10 * PX + 20 * 1.3 * PT + 8 * PX + 2 * h2 + (k.u.length + 1) * 7.2 + 40;
+    var letters = Array.from(k.d.code).length;
+    if (letters) {
+      var across = Math.floor((186 + box.gap) / (box.w + box.gap));
+      var rows = Math.ceil(letters / across);
+      h += h2 + 11 * 1.5 * PT + rows * box.h + (rows - 1) * box.gap;
+    }
+    return h;
+  }
 
   /* ---- Style ---- */
 
@@ -51,11 +277,19 @@
     var t = C.THEMES[d.theme] || C.THEMES.general;
     var sans = "'Segoe UI', Arial, sans-serif";
     var serif = 'David, serif';
+    var levels = CARD_LEVELS.map(function (lv, i) {
+      return '.card.f' + i + ' h3 { font-size: ' + lv.h + 'pt; } .card.f' + i + ' .task { font-size: ' + lv.task +
+        'pt; } .card.f' + i + ' .let { font-size: ' + lv.let + 'pt; } .card.f' + i + ' .clue { font-size: ' + lv.clue + 'pt; }';
+    }).concat(CARD_ROWS.slice(1).map(function (r, i) {
+      return '.cards.r' + (i + 1) + ' { grid-auto-rows: minmax(' + r.mm + 'mm, auto); }';
+    }), SIGN_LEVELS.map(function (size, i) {
+      return '.sign.f' + i + ' .task { font-size: ' + size + 'pt; }';
+    }));
     return [
       '@page { size: A4; margin: 12mm 12mm 15mm; @bottom-center { content: ' + cssString(CREDIT) +
         '; font: 8.5pt ' + sans + '; color: #7a7a86; direction: rtl; } }',
       'html { -webkit-print-color-adjust: exact; print-color-adjust: exact; }',
-      'body { font: 11pt/1.5 ' + sans + '; color: #15161c; direction: rtl; background: #fff; margin: 0; }',
+      'body { font: 11pt/1.5 ' + sans + '; color: #15161c; direction: rtl; background: #fff; margin: 0; overflow-wrap: anywhere; }',
       '.sec:not(:first-child), .signs:not(:first-child), .cards:not(:first-child), .big:not(:first-child) { break-before: page; }',
       '.head { display: flex; align-items: center; gap: 12px; background: ' + t.b + '; border-radius: 12px; padding: 10px 16px; margin-bottom: 10px; }',
       '.head .t { font: bold 22pt/1.2 ' + serif + '; color: ' + t.a + '; }',
@@ -69,11 +303,15 @@
       '.tb b { color: ' + t.ink + '; }',
       '.tb tr { break-inside: avoid; }',
       '.nw { white-space: nowrap; }',
+      // Line breaks the organiser typed are kept, as the Word kit keeps them.
+      '.tb td, .card h3, .card p, .sign .no, .sign .task, .big p { white-space: pre-line; }',
       '.dot { display: inline-block; vertical-align: middle; margin-inline-end: 4px; line-height: 0; }',
       '.code { display: inline-block; background: ' + t.paper + '; border: 1px solid #d9cfae; border-radius: 4px; padding: 0 4px; font-weight: 800; letter-spacing: 1px; line-height: 1.3; }',
       // The side padding keeps the cutting lines clear of the page's clip at its edges.
-      '.signs { display: grid; grid-auto-rows: 131mm; row-gap: 6mm; padding: 0 .4mm; }',
-      '.sign { display: flex; flex-direction: column; align-items: center; justify-content: center; gap: 3mm; text-align: center; overflow: hidden; box-sizing: border-box; padding: 8mm; background: ' + t.paper + '; border: .5mm dashed #999; }',
+      '.signs { display: grid; grid-auto-rows: minmax(' + SIGN_H + 'mm, auto); row-gap: 6mm; padding: 0 .4mm; }',
+      '.sign { display: flex; flex-direction: column; align-items: center; justify-content: safe center; gap: ' + SIGN_GAP + 'mm; text-align: center; box-sizing: border-box; padding: 8mm; background: ' + t.paper + '; border: .5mm dashed #999; break-inside: avoid; }',
+      '.sign svg { flex: none; }',
+      '.signs.tall { grid-auto-rows: ' + SIGN_TALL + 'mm; }',
       '.sign .no { font-size: 13pt; font-weight: bold; color: ' + t.c + '; }',
       '.sign h3 { font: bold 26pt/1.2 ' + serif + '; color: ' + t.ink + '; margin: 0; }',
       '.sign p { margin: 0; }',
@@ -81,29 +319,34 @@
       '.sign .task { font-size: 14pt; font-weight: 600; max-width: 150mm; }',
       '.let { font-size: 13pt; }',
       '.tile { display: inline-block; font: 800 22pt/1.2 ' + serif + '; color: ' + t.a + '; background: ' + t.b + '; border-radius: 2mm; padding: 0 3mm; margin-inline-start: 2mm; vertical-align: middle; }',
-      '.cards { display: grid; grid-template-columns: 1fr 1fr; grid-auto-rows: 66mm; gap: 1.5mm 2mm; padding: 0 .4mm; }',
-      '.card { display: flex; flex-direction: column; gap: 1.5mm; overflow: hidden; box-sizing: border-box; padding: 2.5mm 4mm 2mm; border: .4mm dashed #999; border-top: 4mm solid var(--team); }',
-      '.card .top { display: flex; justify-content: space-between; font-size: 9pt; font-weight: bold; color: #555; }',
+      '.cards { display: grid; grid-template-columns: 1fr 1fr; grid-auto-rows: minmax(' + CARD_ROWS[0].mm + 'mm, auto); gap: ' + CARD_GAP + 'mm 2mm; padding: 0 .4mm; }',
+      '.card { display: flex; flex-direction: column; gap: ' + CARD_GAP + 'mm; box-sizing: border-box; padding: 2.5mm 4mm 2mm; border: .4mm dashed #999; border-top: 4mm solid var(--team); break-inside: avoid; }',
+      '.card .top { display: flex; justify-content: space-between; gap: 2mm; font-size: 9pt; font-weight: bold; color: #555; }',
+      '.card .top span { flex: none; }',
       '.card .top b { color: var(--team); display: inline-flex; align-items: center; gap: 1.5mm; }',
       '.card h3 { font-size: 12pt; color: ' + t.ink + '; margin: 0; }',
       '.card p { margin: 0; }',
       '.card .task { font-size: 10.5pt; background: #f4f4f6; border-radius: 2mm; padding: 1.5mm 2.5mm; }',
       '.card .clue { font-size: 13pt; font-weight: 600; }',
-      '.card .hide { margin-top: auto; font-size: 8pt; color: #888; border-top: 1px solid #eee; padding-top: 1mm; }',
+      '.card .hide { margin-top: auto; font-size: ' + FLOOR + 'pt; color: #888; border-top: 1px solid #eee; padding-top: 1mm; }',
+      // A team sheet is one page: its notes box gives up height before anything would go over.
+      '.sheet { display: flex; flex-direction: column; height: ' + SHEET_H + 'mm; box-sizing: border-box; }',
+      '.sheet > * { flex: none; }',
       '.sheet .team { display: flex; align-items: center; gap: 10px; font: bold 20pt/1.3 ' + serif + '; color: ' + t.ink + '; margin: 4px 0; }',
       '.sheet .team .dot { margin: 0; }',
       '.sheet .write { width: 55%; }',
       '.boxes { display: flex; flex-wrap: wrap; gap: 3mm; }',
       '.boxes span { position: relative; width: 15mm; height: 18mm; box-sizing: border-box; border: .5mm solid #888; }',
       '.boxes i { position: absolute; bottom: .5mm; left: 0; right: 0; text-align: center; font-style: normal; font-size: 8pt; color: #999; }',
-      '.notes { height: 40mm; border: 1px solid #ccc; border-radius: 3mm; }',
-      '.big { display: flex; flex-direction: column; align-items: center; justify-content: center; gap: 4mm; height: 262mm; box-sizing: border-box; padding: 12mm; text-align: center; background: ' + t.paper + '; border: 4mm double ' + t.a + '; border-radius: 10mm; }',
+      '.boxes.small span { width: ' + SMALL_BOX.w + 'mm; height: ' + SMALL_BOX.h + 'mm; }',
+      '.sheet .notes { flex: 0 1 40mm; min-height: 12mm; border: 1px solid #ccc; border-radius: 3mm; }',
+      '.big { display: flex; flex-direction: column; align-items: center; justify-content: safe center; gap: 4mm; height: 262mm; box-sizing: border-box; padding: 12mm; text-align: center; background: ' + t.paper + '; border: 4mm double ' + t.a + '; border-radius: 10mm; }',
       '.big h1 { font: bold 44pt/1.2 ' + serif + '; color: ' + t.ink + '; margin: 0; }',
       '.big p { font-size: 16pt; margin: 0; }',
       '.big .code { font-size: 22pt; }',
       '.tn { font: bold 30pt/1.2 ' + serif + '; display: flex; align-items: center; gap: 4mm; }',
       '.ln { width: 60%; height: 10mm; border-bottom: 1.5px solid #888; }'
-    ].join('\n');
+    ].concat(levels).join('\n');
   }
 
   /* ---- Pieces ---- */
@@ -134,12 +377,6 @@
       C.esc(subtitle) + '</div></div>' + C.art(k.d.theme, 58) + '</div>';
   }
 
-  function chunks(list, size) {
-    var out = [];
-    for (var i = 0; i < list.length; i += size) out.push(list.slice(i, i + size));
-    return out;
-  }
-
   /* ---- The guide ---- */
 
   function guideSteps(k) {
@@ -154,7 +391,7 @@
     if (d.code) {
       items.push('בכל תחנה הקבוצה מקבלת אות. בסוף, מהאותיות מרכיבים את הקוד הסודי: ' + codeTag(C.esc(d.code)) + '.');
     }
-    items.push('המטמון מוחבא ב' + bold(d.treasure.place || DASH) +
+    items.push(C.esc(C.prep('המטמון מוחבא ב', '')) + bold(d.treasure.place || DASH) +
       (k.phone ? ', עם השלט שלו (קוד ' + codeTag(k.codes.treasure) + ').' : '.'));
     if (d.order === 'rotate' && d.teams.length > 1) {
       items.push('כל קבוצה מתחילה בתחנה אחרת, כדי שלא כולן יגיעו יחד לאותו מקום.');
@@ -232,9 +469,9 @@
 
   /* ---- Signs ---- */
 
-  function sign(k, s) {
-    var html = '<div class="sign">' + C.art(k.d.theme, 70) +
-      '<div class="no">' + C.esc(s.no) + ' · להחביא ב: ' + C.esc(s.place) + '</div>' +
+  function sign(k, s, level) {
+    var html = '<div class="sign f' + level + '">' + C.art(k.d.theme, 70) +
+      '<div class="no">' + C.esc(s.no) + '</div>' +
       '<h3>' + (s.treasure ? '🏆 מצאתם את המטמון!' : 'מצאתם תחנה!') + '</h3>';
     if (k.phone) html += '<p>הקלידו בטלפון את הקוד:</p><div class="bigc">' + s.code + '</div>';
     if (s.task) html += '<p class="task">' + C.esc(s.task) + '</p>';
@@ -248,34 +485,77 @@
       return { no: 'תחנה ' + (i + 1), place: s.place, code: k.codes.stations[i], task: s.task, letter: Core.letter(d, i) };
     });
     list.push({ no: 'המטמון', place: d.treasure.place, code: k.codes.treasure, task: d.treasure.msg, letter: '', treasure: true });
-    return chunks(list, SIGNS_PER_PAGE).map(function (page) {
-      return '<div class="signs">' + page.map(function (s) {
-        return sign(k, s);
-      }).join('') + '</div>';
+    // Two signs to a page, in order; a sign that needs more has a page of its own.
+    var pages = [];
+    var half = [];
+    list.forEach(function (s) {
+      s.no = s.no + ' · להחביא ב: ' + s.place;
+      var fit = fitSign(k, s);
+      if (fit.tall) {
+        if (half.length) pages.push('<div class="signs">' + half.join('') + '</div>');
+        half = [];
+        pages.push('<div class="signs tall">' + sign(k, s, fit.level) + '</div>');
+        return;
+      }
+      half.push(sign(k, s, fit.level));
+      if (half.length === 2) {
+        pages.push('<div class="signs">' + half.join('') + '</div>');
+        half = [];
+      }
     });
+    if (half.length) pages.push('<div class="signs">' + half.join('') + '</div>');
+    return pages;
   }
 
   /* ---- Clue cards ---- */
 
-  function card(team, t, c, count) {
-    var last = c.next === -1;
-    var html = '<div class="card"><div class="top"><b>' + Core.teamMark(t, team.color, 15) + C.esc(team.name) + '</b>' + '<span>כרטיס ' + (c.k + 1) + ' מתוך ' +
-      count + '</span></div>' +
-      '<h3>' + (c.k === 0 ? 'מתחילים! הרמז הראשון:' : 'כל הכבוד! הגעתם ל' + C.esc(c.atPlace) + '.') + '</h3>';
-    if (c.task) html += '<p class="task">משימה: ' + C.esc(c.task) + '</p>';
-    if (c.letter) html += '<p class="let">האות לקוד הסודי: ' + bold(c.letter) + '</p>';
-    html += '<p class="clue">' + (last ? '🏆 ' : '🧭 ') + C.esc(c.clue) + '</p>';
-    return html + '<div class="hide">למארגן: להחביא ב' + C.esc(c.atPlace) + '</div></div>';
+  // The texts of one card, as printed.
+  function cardTexts(team, t, c, count) {
+    return {
+      team: team.name,
+      t: t,
+      color: team.color,
+      count: 'כרטיס ' + (c.k + 1) + ' מתוך ' + count,
+      countMm: 0,
+      head: c.k === 0 ? 'מתחילים! הרמז הראשון:' : C.prep('כל הכבוד! הגעתם ל', c.atPlace) + '.',
+      task: c.task ? 'משימה: ' + c.task : '',
+      letter: c.letter,
+      clue: (c.next === -1 ? '🏆 ' : '🧭 ') + c.clue,
+      hide: 'למארגן: ' + (c.at === null ? c.atPlace : C.prep('להחביא ב', c.atPlace))
+    };
   }
 
+  function card(x, level) {
+    var html = '<div class="card f' + level + '"><div class="top"><b>' + Core.teamMark(x.t, x.color, 15) + C.esc(x.team) + '</b><span>' + C.esc(x.count) +
+      '</span></div><h3>' + C.esc(x.head) + '</h3>';
+    if (x.task) html += '<p class="task">' + C.esc(x.task) + '</p>';
+    if (x.letter) html += '<p class="let">האות לקוד הסודי: ' + bold(x.letter) + '</p>';
+    html += '<p class="clue">' + C.esc(x.clue) + '</p>';
+    return html + '<div class="hide">' + C.esc(x.hide) + '</div></div>';
+  }
+
+  // Eight cards to a page, each team from a new page; cards whose texts need
+  // taller rows come six, four or two to a page.
   function clues(k) {
     var blocks = [];
     k.d.teams.forEach(function (team, t) {
       var all = Core.steps(k.d, t);
-      chunks(all, CARDS_PER_PAGE).forEach(function (page) {
-        blocks.push('<div class="cards" style="--team:' + team.color + '">' + page.map(function (c) {
-          return card(team, t, c, all.length);
-        }).join('') + '</div>');
+      var texts = all.map(function (c) {
+        var x = cardTexts(team, t, c, all.length);
+        x.countMm = oneLineMm(x.count, 9, true);
+        if (cardLevel(x, CARD_ROWS[CARD_ROWS.length - 1].mm) < 0) {
+          ['head', 'task', 'clue', 'hide'].forEach(function (f) {
+            x[f] = oneParagraph(x[f]);
+          });
+        }
+        return x;
+      });
+      cardPages(texts).forEach(function (page) {
+        var rows = CARD_ROWS[page.kind];
+        blocks.push('<div class="cards' + (page.kind ? ' r' + page.kind : '') + '" style="--team:' + team.color + '">' +
+          page.cards.map(function (i) {
+            return card(texts[i], Math.max(0, cardLevel(texts[i], rows.mm)));
+          }).join('') + '</div>');
       });
     });
     return blocks;
@@ -297,7 +577,9 @@
       var boxes = Array.from(d.code).map(function (ch, i) {
         return '<span><i>' + (i + 1) + '</i></span>';
       });
-      html += '<h2>הקוד הסודי</h2><p>בכל תחנה מקבלים אות. כותבים אותה במשבצת שלה:</p><div class="boxes">' +
+      var small = sheetMm(k, BOX) > SHEET_H;
+      html += '<h2>הקוד הסודי</h2><p>בכל תחנה מקבלים אות. כותבים אותה במשבצת שלה:</p><div class="boxes' +
+        (small ? ' small' : '') + '">' +
         boxes.join('') + '</div>';
     }
     return html + '<h2>הערות</h2><div class="notes"></div></section>';
@@ -313,7 +595,9 @@
 
   function treasure(k) {
     var d = k.d;
-    var page = '<div class="big">' + C.art(d.theme, 150) + '<h1>🏆 מצאתם את המטמון!</h1><p>' + C.esc(d.treasure.msg) + '</p>';
+    // The panel holds about 180 mm of message; typed lines beyond that print as spaces.
+    var msg = textMm(d.treasure.msg, 16, 150, false) > 180 ? oneParagraph(d.treasure.msg) : d.treasure.msg;
+    var page = '<div class="big">' + C.art(d.theme, 150) + '<h1>🏆 מצאתם את המטמון!</h1><p>' + C.esc(msg) + '</p>';
     if (d.code) {
       var blanks = Array.from(d.code).map(function () {
         return '_';

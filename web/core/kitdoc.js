@@ -133,19 +133,26 @@
 
   /* ---- Signs ---- */
 
+  // A sign fills its page: one table cell as tall as the page's text area,
+  // its lines centred across and up and down, inside a dashed cutting line as
+  // on the printed sign. The row leaves room for the paragraph that follows
+  // every table and for the next page's break, so no empty page comes between.
+  var SIGN_HEIGHT = 690;
+
   function sign(k, place, isTreasure, code, task, letter) {
     newPage(k);
-    var b = k.blocks;
-    b.push(centred(6, [R('להחביא ב: ' + place, { size: 11, color: '777777' })]));
-    b.push(centred(10, [R(isTreasure ? TROPHY + ' מצאתם את המטמון!' : 'מצאתם תחנה!', { b: true, size: 32, color: k.ink })]));
+    var paras = [];
+    var gap = [R('', { size: 10 })];
+    paras.push([R(C.prep('להחביא ב', place), { size: 11, color: '777777' })], gap);
+    paras.push([R(isTreasure ? TROPHY + ' מצאתם את המטמון!' : 'מצאתם תחנה!', { b: true, size: 32, color: k.ink })], gap);
     if (k.phone) {
-      b.push(centred(0, [R('הקלידו בטלפון את הקוד:', { size: 16 })]));
-      b.push(centred(14, [R(code, { b: true, size: 60, color: k.themeC })]));
+      paras.push([R('הקלידו בטלפון את הקוד:', { size: 16 })]);
+      paras.push([R(code, { b: true, size: 60, color: k.themeC })], gap);
     }
-    if (task) b.push(centred(10, [R(task, { b: true, size: 16 })]));
-    if (letter) {
-      b.push(centred(0, [R('האות שלכם לקוד הסודי: ', { size: 16 }), R(letter, { b: true, size: 30, color: k.ink })]));
-    }
+    if (task) paras.push([R(task, { b: true, size: 16 })], gap);
+    if (letter) paras.push([R('האות שלכם לקוד הסודי: ', { size: 16 }), R(letter, { b: true, size: 30, color: k.ink })]);
+    if (paras[paras.length - 1] === gap) paras.pop();
+    k.blocks.push({ t: 'table', border: 'dashed', center: true, height: SIGN_HEIGHT, rows: [[{ paras: paras }]] });
   }
 
   function signs(k) {
@@ -162,12 +169,13 @@
     var color = hex(team.color);
     var paras = [
       [R(named(team, ti) + ' · כרטיס ' + (step.k + 1) + ' מתוך ' + count, { b: true, size: 9, color: color })],
-      [R(step.k === 0 ? 'מתחילים! הרמז הראשון:' : 'כל הכבוד! הגעתם ל' + step.atPlace + '.', { b: true })]
+      [R(step.k === 0 ? 'מתחילים! הרמז הראשון:' : C.prep('כל הכבוד! הגעתם ל', step.atPlace) + '.', { b: true })]
     ];
     if (step.task) paras.push([R('משימה: ' + step.task, { size: 10 })]);
     if (step.letter) paras.push([R('האות לקוד הסודי: ', { size: 10 }), R(step.letter, { b: true, size: 14 })]);
     paras.push([R(step.clue, { b: true, size: 13 })]);
-    paras.push([R('למארגן: להחביא ב' + step.atPlace, { size: 8, color: '888888' })]);
+    var hide = step.at === null ? step.atPlace : C.prep('להחביא ב', step.atPlace);
+    paras.push([R('למארגן: ' + hide, { size: 8, color: '888888' })]);
     return { paras: paras };
   }
 

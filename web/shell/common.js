@@ -2,8 +2,9 @@
  *
  * The designs with their colours and pictures, safe text for markup, bounded
  * readers of text and numbers, a steady seeded random generator, new seeds,
- * the packed form in which a hunt travels inside pages and phone files, and
- * a small builder of Word runs. It is a classic script defining one object,
+ * the packed form in which a hunt travels inside pages and phone files, a
+ * small builder of Word runs, and two rules of Hebrew that every page applies
+ * to texts built around what the organiser typed. It is a classic script defining one object,
  * made once when the page loads; the host places Core right after it. It uses
  * only what every browser offers (JSON, TextEncoder/TextDecoder, atob/btoa)
  * and touches no page element, so it also runs in a phone file with no
@@ -306,6 +307,26 @@ var Common = (function () {
     return run;
   }
 
+  /* ---- Hebrew around typed text ---- */
+
+  // A phrase that ends in a one-letter preposition (ב, ל) followed by a text
+  // the organiser typed. Hebrew glues such a letter to its word, and the
+  // article ה then drops ("ב" + "המקרר" is "במקרר"); typed places often start
+  // with the article or with a preposition of their own ("מתחת לכרית",
+  // "ליד הדלת"), and which it is cannot be told from the letters. So the
+  // letter stays apart, after a colon, as the station signs print it:
+  // "להחביא ב: המקרר" reads right whatever was typed.
+  function prep(phrase, typed) {
+    return text(phrase) + ': ' + text(typed);
+  }
+
+  // A count before its noun: "תחנה אחת" for one, digits and the plural
+  // otherwise ("0 תחנות", "5 תחנות"). one is the whole phrase for one, since
+  // the number word agrees with the noun's gender.
+  function count(n, one, many) {
+    return n === 1 ? text(one) : n + ' ' + text(many);
+  }
+
   return {
     THEMES: THEMES,
     esc: esc,
@@ -316,6 +337,8 @@ var Common = (function () {
     pack: pack,
     unpack: unpack,
     art: art,
-    R: R
+    R: R,
+    prep: prep,
+    count: count
   };
 })();

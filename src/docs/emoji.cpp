@@ -1,0 +1,38 @@
+// The emoji table: the Emoji_Presentation ranges of the Basic Multilingual Plane (Unicode
+// 15.1), in order, and the emoji blocks beyond it taken whole.
+#include "docs/emoji.h"
+
+#include <algorithm>
+#include <iterator>
+
+namespace hunt {
+namespace {
+
+struct Range {
+  char32_t lo, hi;
+};
+
+constexpr Range kBmpEmoji[] = {
+    {0x231a, 0x231b}, {0x23e9, 0x23ec}, {0x23f0, 0x23f0}, {0x23f3, 0x23f3}, {0x25fd, 0x25fe},
+    {0x2614, 0x2615}, {0x2648, 0x2653}, {0x267f, 0x267f}, {0x2693, 0x2693}, {0x26a1, 0x26a1},
+    {0x26aa, 0x26ab}, {0x26bd, 0x26be}, {0x26c4, 0x26c5}, {0x26ce, 0x26ce}, {0x26d4, 0x26d4},
+    {0x26ea, 0x26ea}, {0x26f2, 0x26f3}, {0x26f5, 0x26f5}, {0x26fa, 0x26fa}, {0x26fd, 0x26fd},
+    {0x2705, 0x2705}, {0x270a, 0x270b}, {0x2728, 0x2728}, {0x274c, 0x274c}, {0x274e, 0x274e},
+    {0x2753, 0x2755}, {0x2757, 0x2757}, {0x2795, 0x2797}, {0x27b0, 0x27b0}, {0x27bf, 0x27bf},
+    {0x2b1b, 0x2b1c}, {0x2b50, 0x2b50}, {0x2b55, 0x2b55},
+};
+
+}  // namespace
+
+bool isEmoji(char32_t cp) {
+  if (cp >= 0x1F000 && cp <= 0x1FAFF) return true;
+  auto it = std::upper_bound(std::begin(kBmpEmoji), std::end(kBmpEmoji), cp,
+                             [](char32_t c, const Range& r) { return c < r.lo; });
+  return it != std::begin(kBmpEmoji) && cp <= std::prev(it)->hi;
+}
+
+bool joinsEmoji(char32_t cp) {
+  return cp == 0x200D || cp == kEmojiSelector || cp == 0x20E3 || (cp >= 0xE0020 && cp <= 0xE007F);
+}
+
+}  // namespace hunt
