@@ -108,6 +108,10 @@ test('finish codes', async (t) => {
     assert.equal(await page.textContent('#screen .mytime b'), '12:34');
     await page.screenshot({ path: path.join(SHOTS, 'finish-phone-code.png'), fullPage: true });
     assert.deepEqual(await axeAll(page), []);
+    // "שליחת הקוד" hands the code to the phone's own sharing, for a message to the organiser.
+    await page.evaluate(() => { navigator.share = (o) => { window.shared = o.text; return Promise.resolve(); }; });
+    await page.tap('[data-act="sharecode"]');
+    assert.equal(await page.evaluate(() => window.shared), `קוד הסיום של ${f.d.teams[TEAM].name}: ${expected}`);
 
     await page.clock.setFixedTime(T0 + 3 * 3600 * 1000);
     await page.reload();

@@ -255,6 +255,44 @@ var Game = (function (Core, Progress, Rules, Views, Sound, Confetti, Modal, Aliv
     showOrg();
   }
 
+  // Hands the team's finish code to the phone's own sharing (a message to
+  // the organiser), or copies it; where neither is offered, the code is
+  // selected for the person to copy.
+  function shareFinishCode() {
+    var el = $('finishCode');
+    if (!el || current < 0) return;
+    var text = 'קוד הסיום של ' + d.teams[current].name + ': ' + el.textContent;
+    var tell = function (s) {
+      var m = $('shareMsg');
+      if (m) m.textContent = s;
+    };
+    var select = function () {
+      try {
+        window.getSelection().selectAllChildren(el);
+      } catch (e) {
+        // Nothing to select with.
+      }
+      tell('סמנו את הקוד והעתיקו אותו להודעה למארגן.');
+    };
+    var copy = function () {
+      if (!navigator.clipboard || !navigator.clipboard.writeText) return select();
+      navigator.clipboard.writeText(text).then(function () {
+        tell('הקוד הועתק. הדביקו אותו בהודעה למארגן.');
+      }, select);
+    };
+    try {
+      if (navigator.share) {
+        navigator.share({ text: text }).catch(function (e) {
+          if (!e || e.name !== 'AbortError') copy();
+        });
+      } else {
+        copy();
+      }
+    } catch (e) {
+      select();
+    }
+  }
+
   var FINISH_ERRORS = {
     length: 'קוד סיום הוא 8 ספרות. בדקו שהקלדתם את כולו.',
     invalid: 'הקוד הזה לא נכון: אולי ספרה אחת שגויה, שתי ספרות התחלפו, או שהוא ממשחק אחר. בדקו אותו שוב עם הקבוצה.'
@@ -309,7 +347,8 @@ var Game = (function (Core, Progress, Rules, Views, Sound, Confetti, Modal, Aliv
     done: nextStep,
     ostart: startClock,
     reset: resetAll,
-    finishcode: enterFinishCode
+    finishcode: enterFinishCode,
+    sharecode: shareFinishCode
   };
 
   function teamIndex(v) {

@@ -98,7 +98,9 @@ var Views = (function (Core, Rules) {
     var code = Core.finishCode(d, i, time);
     return '<div class="fcode-box"><p class="lead" id="finishLead">קוד הסיום למארגן:</p>' +
       '<p id="finishCode" class="fcode num" dir="ltr">' + Core.finishGroups(code) + '</p>' +
-      '<p class="hint">הקריאו את הקוד למארגן או שלחו לו אותו. הוא מקליד אותו במסך המארגן, והזמן שלכם נרשם בלוח.</p></div>';
+      '<p class="hint">הקריאו את הקוד למארגן או שלחו לו אותו. הוא מקליד אותו במסך המארגן, והזמן שלכם נרשם בלוח.</p>' +
+      '<button type="button" class="btn" data-act="sharecode">📤 שליחת הקוד</button>' +
+      '<p id="shareMsg" class="hint" role="status"></p></div>';
   }
 
   function finishedView(d, i, p) {
