@@ -228,7 +228,7 @@ var Views = (function (Core, Rules) {
       '<div id="clock" class="clock num" role="timer">' + clockText(o, now) + '</div>' +
       '<button type="button" class="btn btn--gold" data-act="ostart">' +
       (o.start ? '↺ התחלה מחדש של השעון' : '▶ יוצאים לדרך!') + '</button>' +
-      (d.mode === 'paper' ? '' : finishEntry()) + board(d, o) + rankLine(d, o) + secrets(d, codes) +
+      board(d, o) + rankLine(d, o) + (d.mode === 'paper' ? '' : finishEntry()) + secrets(d, codes) +
       '<button type="button" class="btn btn--bad reset-btn" data-act="reset">🧹 איפוס המשחק במכשיר הזה</button></section>';
   }
 
