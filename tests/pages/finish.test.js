@@ -282,8 +282,11 @@ test('team marks', async (t) => {
     await (await page.$('.cards')).screenshot({ path: path.join(SHOTS, 'marks-kit-cards.png') });
     await (await page.$$('.big'))[2].screenshot({ path: path.join(SHOTS, 'marks-kit-certificate.png') });
     await page.emulateMedia({ media: 'screen' });
-    await page.setViewportSize({ width: 390, height: 844 });
-    await page.screenshot({ path: path.join(SHOTS, 'marks-kit-phone.png') });
+    for (const [name, width] of [['phone', 390], ['desktop', 1280]]) {
+      await page.setViewportSize({ width, height: 844 });
+      await page.$eval('.cards', (el) => el.scrollIntoView());
+      await page.screenshot({ path: path.join(SHOTS, `marks-kit-cards-${name}.png`) });
+    }
     await page.close();
   });
 

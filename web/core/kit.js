@@ -344,7 +344,7 @@
       '.big h1 { font: bold 44pt/1.2 ' + serif + '; color: ' + t.ink + '; margin: 0; }',
       '.big p { font-size: 16pt; margin: 0; }',
       '.big .code { font-size: 22pt; }',
-      '.tn { font: bold 30pt/1.2 ' + serif + '; display: flex; align-items: center; gap: 4mm; }',
+      '.tn { font: bold 30pt/1.2 ' + serif + '; display: flex; flex-wrap: wrap; align-items: center; justify-content: center; gap: 4mm; }',
       '.ln { width: 60%; height: 10mm; border-bottom: 1.5px solid #888; }'
     ].concat(levels).join('\n');
   }
