@@ -3,9 +3,12 @@
  * Debian's headless Chromium with the CPU slowed four times, as on a modest phone. Time to
  * interactive is the moment the page's scripts have run, the intro is drawn and its buttons
  * answer taps (the end of DOMContentLoaded, since every script of the page is inline and
- * runs before it). Prints the file's size and the median, 95th percentile and mean over 20
- * fresh browser contexts; asserts nothing.
- * Goals: the file under 100 kB, time to interactive under 200 ms.
+ * runs before it). The yardstick, measured in the same run and alternating with it, is a
+ * static page of the same text and style sheet with no script: the phone file's own intro
+ * as drawn, saved with its scripts taken out. Prints the file's size, the median, 95th
+ * percentile and mean of each over 20 fresh browser contexts, and the ratio of the medians;
+ * asserts nothing.
+ * Goals: the file under 100 kB, time to interactive at most twice the static page's.
  *
  *   node bench/game_bench.js          (uses build/tovrel-hunt, or HUNT_EXE; needs the page
  *                                      tests' npm packages in tests/pages/node_modules)
@@ -28,6 +31,39 @@ function stats(list) {
   return `median ${at(0.5).toFixed(1)} ms, p95 ${at(0.95).toFixed(1)} ms, mean ${mean.toFixed(1)} ms`;
 }
 
+// One fresh phone-sized context with the CPU slowed 4x opening `file` until `selector` is
+// there; the navigation's times.
+async function timeOpen(browser, file, selector) {
+  const ctx = await browser.newContext({ viewport: { width: 390, height: 844 }, isMobile: true, hasTouch: true });
+  const page = await ctx.newPage();
+  const cdp = await ctx.newCDPSession(page);
+  await cdp.send('Emulation.setCPUThrottlingRate', { rate: 4 });
+  await page.goto(pathToFileURL(file).href);
+  await page.waitForSelector(selector);
+  const t = await page.evaluate(() => {
+    const n = performance.getEntriesByType('navigation')[0];
+    return { ready: n.domContentLoadedEventEnd, loaded: n.loadEventEnd };
+  });
+  await ctx.close();
+  return t;
+}
+
+// The phone file's intro as drawn, with every script taken out, beside the file.
+async function staticCopy(browser, file) {
+  const ctx = await browser.newContext({ viewport: { width: 390, height: 844 } });
+  const page = await ctx.newPage();
+  await page.goto(pathToFileURL(file).href);
+  await page.waitForSelector('[data-team]');
+  const html = await page.evaluate(() => {
+    document.querySelectorAll('script').forEach((s) => s.remove());
+    return '<!DOCTYPE html>\n' + document.documentElement.outerHTML;
+  });
+  await ctx.close();
+  const out = file.replace(/\.html$/, ' - static.html');
+  fs.writeFileSync(out, html);
+  return out;
+}
+
 async function main() {
   const hunt = await startHunt();
   const browser = await launchBrowser();
@@ -37,25 +73,22 @@ async function main() {
     const size = fs.statSync(file).size;
     console.log(`phone game file of the sample hunt: ${size} bytes (${(size / 1000).toFixed(1)} kB)`);
 
+    const still = await staticCopy(browser, file);
     const ready = [];
     const loaded = [];
+    const plain = [];
     for (let i = 0; i < RUNS; i++) {
-      const ctx = await browser.newContext({ viewport: { width: 390, height: 844 }, isMobile: true, hasTouch: true });
-      const page = await ctx.newPage();
-      const cdp = await ctx.newCDPSession(page);
-      await cdp.send('Emulation.setCPUThrottlingRate', { rate: 4 });
-      await page.goto(pathToFileURL(file).href);
-      await page.waitForSelector('[data-team]');
-      const t = await page.evaluate(() => {
-        const n = performance.getEntriesByType('navigation')[0];
-        return { ready: n.domContentLoadedEventEnd, loaded: n.loadEventEnd };
-      });
+      const t = await timeOpen(browser, file, '[data-team]');
       ready.push(t.ready);
       loaded.push(t.loaded);
-      await ctx.close();
+      plain.push((await timeOpen(browser, still, '[data-team]')).ready);
     }
+    const median = (l) => [...l].sort((a, b) => a - b)[Math.floor(l.length / 2)];
     console.log(`time to interactive from file://, CPU slowed 4x: ${stats(ready)}`);
     console.log(`load event end, same runs: ${stats(loaded)}`);
+    console.log(`static page of the same text and style, no script: ${stats(plain)}`);
+    console.log(`ratio of medians: ${(median(ready) / median(plain)).toFixed(2)} (goal: at most 2)`);
+    fs.rmSync(still);
   } finally {
     await browser.close();
     hunt.stop();

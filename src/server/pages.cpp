@@ -60,7 +60,8 @@ std::string joinCompact(std::initializer_list<std::string_view> names) {
 }
 
 // The game page, written once into the template: the page's own style sheets and scripts
-// (kept in files by concern) and the shared ones it uses, compacted, since the phone file
+// (kept in files by concern) and the shared ones it uses (of the frame's sheet only
+// base.css, not the form parts in parts.css), compacted, since the phone file
 // made from it is sent to phones by message and opened on modest hardware. Its scripts are
 // Common and Core with the team marks and finish codes only: the print and Word kits that
 // join Core elsewhere are never used in a game. Scripts come in this order because each uses the ones before it.
@@ -167,7 +168,9 @@ void prepareTemplates() {
   t.kitPage = kitTemplate();
   PagePieces& p = t.pieces;
   p.baseHTML = asset("shell/dialogs.html");
-  p.baseCSS = asset("shell/base.css");
+  // The frame's shared sheet and the parts only windows with forms use; the game page takes
+  // the first alone (gameTemplate).
+  p.baseCSS = std::string(asset("shell/base.css")) + "\n" + std::string(asset("shell/parts.css"));
   p.baseJS = asset("shell/base.js");
   // Common, Core and the scripts that add the team marks, the finish codes, the print kit and
   // its Word form to Core, joined by line feeds in this order.

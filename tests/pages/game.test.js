@@ -122,6 +122,7 @@ test('game window', async (t) => {
     assert.equal(s.time, '1:02:05');
 
     await page.reload();
+    await page.waitForSelector('.team-state');
     assert.deepEqual(await page.$$eval('[data-team]', (b) => b.map((e) => e.textContent)), ['האדומים', 'הכחולים✔ סיימו']);
     await page.click('[data-team="1"]');
     assert.equal((await screenState(page)).time, '1:02:05');

@@ -166,6 +166,28 @@ test('dialogs, messages and links', async (t) => {
     await page.keyboard.press('Escape');
   });
 
+  await t.test('the opener of a dialog may name the element that takes the focus first', async () => {
+    await page.focus('#opener');
+    // Opened by a key press, a question can start on its cancel button so that the key
+    // never lands on "yes".
+    await page.evaluate(() => {
+      Base.ask('למחוק?', 'אי אפשר לבטל.', () => { window.deleted = true; });
+      Base.close('askDlg');
+      const cancel = document.querySelector('#askDlg .foot [data-close]');
+      cancel.id = 'askNo';
+      Base.open('askDlg', 'askNo');
+    });
+    assert.equal(await focusedId(page), 'askNo');
+    await page.keyboard.press('Enter');
+    assert.equal(await page.isHidden('#askDlg'), true);
+    assert.equal(await page.evaluate(() => window.deleted), undefined);
+    assert.equal(await focusedId(page), 'opener');
+    // A name that is not inside the dialog falls back to the first control.
+    await page.evaluate(() => Base.open('askDlg', 'opener'));
+    assert.equal(await focusedId(page), 'askYes');
+    await page.keyboard.press('Escape');
+  });
+
   await t.test('closing a hidden dialog moves no focus', async () => {
     await page.focus('#opener');
     await page.evaluate(() => { Base.close('askDlg'); Base.close('about'); });
@@ -249,6 +271,15 @@ test('dialogs, messages and links', async (t) => {
     assert.equal(new URL(page.url()).pathname, '/');
     await page.click('#hash');
     assert.equal(new URL(page.url()).hash, '#here');
+  });
+
+  await t.test('api: a call made as the window goes outlives it, unless too large for that', async () => {
+    const got = await page.evaluate(() => {
+      const big = { text: 'א'.repeat(40000) }; // 80 kB as UTF-8
+      return [Api.request('t', { a: 1 }, { keepalive: true }).keepalive, Api.request('t', big, { keepalive: true }).keepalive,
+        Api.request('t', { a: 1 }).keepalive, Api.request('t').method];
+    });
+    assert.deepEqual(got, [true, undefined, undefined, 'GET']);
   });
 
   await t.test('api: answers, route errors, a refused token and a body that is not JSON', async () => {

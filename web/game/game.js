@@ -89,8 +89,40 @@ var Game = (function (Core, Progress, Rules, Views, Sound, Confetti, Modal, Aliv
   function draw(html, focusId) {
     var main = $('screen');
     main.innerHTML = html;
+    placeSlots(main.querySelector('.slots'));
     var f = focusId && $(focusId);
     if (f) f.focus();
+  }
+
+  // The code's slots stand in the order in which the code reads as text, for
+  // Hebrew, Latin, digits and mixed codes alike (the page's direction alone
+  // would turn PIZZA into AZZIP): the code is laid out once, unseen, in its
+  // own direction, and each slot takes the place of its letter.
+  function placeSlots(row) {
+    if (!row) return;
+    var letters = [];
+    for (var n = 0; Core.letter(d, n); n++) letters.push(Core.letter(d, n));
+    var probe = document.createElement('span');
+    probe.dir = 'auto';
+    probe.style.cssText = 'position:absolute;visibility:hidden;white-space:pre';
+    probe.textContent = letters.join('');
+    row.appendChild(probe);
+    var range = document.createRange();
+    var at = 0;
+    var seen = letters.map(function (ch, k) {
+      range.setStart(probe.firstChild, at);
+      range.setEnd(probe.firstChild, (at += ch.length));
+      return { k: k, x: range.getBoundingClientRect().left };
+    });
+    var rtl = getComputedStyle(probe).direction === 'rtl';
+    row.removeChild(probe);
+    seen.sort(function (a, b) {
+      return rtl ? b.x - a.x : a.x - b.x;
+    });
+    row.dir = rtl ? 'rtl' : 'ltr';
+    seen.forEach(function (s, place) {
+      row.children[s.k].style.order = place;
+    });
   }
 
   // The current team's colour on the page and its mark in the header (none
@@ -121,11 +153,24 @@ var Game = (function (Core, Progress, Rules, Views, Sound, Confetti, Modal, Aliv
     stopClock();
     setTeamColor(null);
     $('homeBtn').hidden = true;
+    draw(Views.intro(d, []));
+    // What each team has done on this device is read once the intro stands:
+    // the first use of the device's storage is slow on modest phones, and the
+    // team buttons work without it.
+    setTimeout(markTeams, 0);
+  }
+
+  function markTeams() {
+    if (screen !== 'intro') return;
     var n = Core.used(d).length;
-    var status = d.teams.map(function (t, i) {
-      return store.teamStatus(i, n);
+    Array.prototype.forEach.call($('screen').querySelectorAll('[data-team]'), function (b) {
+      var label = Views.teamState(store.teamStatus(Number(b.getAttribute('data-team')), n));
+      if (!label || b.querySelector('.team-state')) return;
+      var small = document.createElement('small');
+      small.className = 'team-state';
+      small.textContent = label;
+      b.appendChild(small);
     });
-    draw(Views.intro(d, status));
   }
 
   function showTeam(i) {

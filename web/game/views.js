@@ -41,6 +41,12 @@ var Views = (function (Core, Rules) {
 
   /* ---- Intro ---- */
 
+  // The small label of a team button for what the team has done on this
+  // device: "" (nothing stored), "going" or "done".
+  function teamState(status) {
+    return status === 'done' ? '✔ סיימו' : status === 'going' ? 'ממשיכים' : '';
+  }
+
   // status[i]: "" (no record on this device), "going" or "done".
   function intro(d, status) {
     var h = '<section class="intro">' + '<div class="intro-art">' + Core.art(d.theme, 130) + '</div>' +
@@ -51,7 +57,7 @@ var Views = (function (Core, Rules) {
     } else {
       h += '<h2 class="ask">איזו קבוצה אתם?</h2><div class="teams">';
       d.teams.forEach(function (t, i) {
-        var label = status[i] === 'done' ? '✔ סיימו' : status[i] === 'going' ? 'ממשיכים' : '';
+        var label = teamState(status[i]);
         h += '<button type="button" class="team-btn" data-team="' + i + '"' + teamStyle(t) + '>' +
           '<span class="team-mark">' + Core.teamMark(i, t.color, 30) + '</span>' +
           '<span class="team-name">' + esc(t.name) + '</span>' +
@@ -65,18 +71,13 @@ var Views = (function (Core, Rules) {
 
   /* ---- Team screen ---- */
 
-  // One slot per letter, in the code's own order: the row reads as the code
-  // reads, whether Hebrew, Latin, digits or a mix (the page's direction alone
-  // would turn PIZZA into AZZIP).
+  // One slot per letter of the code, in code order; the page puts them in the
+  // order in which the code reads (placeSlots in the page script).
   function slots(d, letters) {
-    var all = [];
-    for (var n = 0; Core.letter(d, n); n++) all.push(Core.letter(d, n));
-    var at = Rules.slotOrder(all);
-    var h = '<div class="slots" role="group" aria-label="הקוד הסודי" dir="' + at.dir + '">';
-    for (var k = 0; k < all.length; k++) {
+    var h = '<div class="slots" role="group" aria-label="הקוד הסודי">';
+    for (var k = 0; Core.letter(d, k); k++) {
       var got = Object.prototype.hasOwnProperty.call(letters, k) && letters[k] !== '';
-      var order = ' style="order:' + at.place[k] + '"';
-      h += got ? '<span class="slot slot--full"' + order + '>' + esc(letters[k]) + '</span>' : '<span class="slot"' + order + '></span>';
+      h += got ? '<span class="slot slot--full">' + esc(letters[k]) + '</span>' : '<span class="slot"></span>';
     }
     return h + '</div>';
   }
@@ -236,5 +237,5 @@ var Views = (function (Core, Rules) {
     return o.start ? Rules.fmt(Rules.secs(o.start, now)) : '0:00';
   }
 
-  return { titleOf: titleOf, inkOn: inkOn, intro: intro, team: team, org: org, clockText: clockText };
+  return { titleOf: titleOf, inkOn: inkOn, teamState: teamState, intro: intro, team: team, org: org, clockText: clockText };
 })(Core, Rules);
