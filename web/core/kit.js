@@ -326,7 +326,7 @@
       // Text in a row of flex items may shrink below its longest word, which then breaks.
       '.head > div, .card .top b { min-width: 0; }',
       // Line breaks the organiser typed are kept, as the Word kit keeps them.
-      '.tb td, .card h3, .card p, .sign .no, .sign .task, .big p { white-space: pre-line; }',
+      '.tb td, .card h3, .card p, .sign .no, .sign .task, .big .msg { white-space: pre-line; }',
       '.dot { display: inline-block; width: 11px; height: 11px; border-radius: 50%; vertical-align: middle; margin-inline-end: 4px; }',
       '.code { display: inline-block; background: ' + t.paper + '; border: 1px solid #d9cfae; border-radius: 4px; padding: 0 4px; font-weight: 800; letter-spacing: 1px; line-height: 1.3; }',
       // The side padding keeps the cutting lines clear of the page's clip at its edges.
@@ -614,7 +614,7 @@
     var d = k.d;
     // The panel holds about 180 mm of message; typed lines beyond that print as spaces.
     var msg = textMm(d.treasure.msg, 16, 150, false) > 180 ? oneParagraph(d.treasure.msg) : d.treasure.msg;
-    var page = '<div class="big">' + C.art(d.theme, 150) + '<h1>🏆 מצאתם את המטמון!</h1><p>' + C.esc(msg) + '</p>';
+    var page = '<div class="big">' + C.art(d.theme, 150) + '<h1>🏆 מצאתם את המטמון!</h1><p class="msg">' + C.esc(msg) + '</p>';
     if (d.code) {
       var blanks = Array.from(d.code).map(function () {
         return '_';
