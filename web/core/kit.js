@@ -288,14 +288,9 @@
     return '"' + String(s).replace(/[\\"]/g, '\\$&').replace(/[\n\r\f]/g, ' ') + '"';
   }
 
-  // The style sheet for A4 paper in the colours of the record's design, one
-  // rule per line. Rows and panels are sized so that each page element fits
-  // the 270 mm of a page's content area and is never split.
-  function kitCSS(d) {
-    var t = C.THEMES[d.theme] || C.THEMES.general;
-    var sans = "'Segoe UI', Arial, sans-serif";
-    var serif = 'David, serif';
-    var levels = CARD_LEVELS.map(function (lv, i) {
+  // The type sizes of each fitting level and the row heights of taller card pages.
+  function levelCSS() {
+    return CARD_LEVELS.map(function (lv, i) {
       return '.card.f' + i + ' h3 { font-size: ' + lv.h + 'pt; } .card.f' + i + ' .task { font-size: ' + lv.task +
         'pt; } .card.f' + i + ' .let { font-size: ' + lv.let + 'pt; } .card.f' + i + ' .clue { font-size: ' + lv.clue + 'pt; }';
     }).concat(CARD_ROWS.slice(1).map(function (r, i) {
@@ -303,6 +298,10 @@
     }), SIGN_LEVELS.map(function (size, i) {
       return '.sign.f' + i + ' .task { font-size: ' + size + 'pt; }';
     }));
+  }
+
+  // The page, the guide's banner, headings and tables, and what every part shares.
+  function pageCSS(t, sans, serif) {
     return [
       '@page { size: A4; margin: 12mm 12mm 15mm; @bottom-center { content: ' + cssString(CREDIT) +
         '; font: 8.5pt ' + sans + '; color: #7a7a86; direction: rtl; } }',
@@ -328,10 +327,16 @@
       // Line breaks the organiser typed are kept, as the Word kit keeps them.
       '.tb td, .card h3, .card p, .sign .no, .sign .task, .big .msg { white-space: pre-line; }',
       '.dot { display: inline-block; width: 11px; height: 11px; border-radius: 50%; vertical-align: middle; margin-inline-end: 4px; }',
-      '.code { display: inline-block; background: ' + t.paper + '; border: 1px solid #d9cfae; border-radius: 4px; padding: 0 4px; font-weight: 800; letter-spacing: 1px; line-height: 1.3; }',
+      '.code { display: inline-block; background: ' + t.paper + '; border: 1px solid #d9cfae; border-radius: 4px; padding: 0 4px; font-weight: 800; letter-spacing: 1px; line-height: 1.3; }'
+    ];
+  }
+
+  // Signs, cards, team sheets and the full-page panels.
+  function paperCSS(t, serif) {
+    return [
       // The side padding keeps the cutting lines clear of the page's clip at its edges.
       '.signs { display: grid; grid-template-columns: minmax(0, 1fr); grid-auto-rows: minmax(' + SIGN_H + 'mm, auto); row-gap: 6mm; padding: 0 .4mm; }',
-      '.sign { display: flex; flex-direction: column; align-items: center; justify-content: safe center; gap: ' + SIGN_GAP + 'mm; text-align: center; box-sizing: border-box; padding: 8mm; background: ' + t.paper + '; border: .5mm dashed #999; break-inside: avoid; }',
+      '.sign { display: flex; flex-direction: column; align-items: center; justify-content: center; justify-content: safe center; gap: ' + SIGN_GAP + 'mm; text-align: center; box-sizing: border-box; padding: 8mm; background: ' + t.paper + '; border: .5mm dashed #999; break-inside: avoid; }',
       '.sign svg { flex: none; }',
       '.signs.tall { grid-auto-rows: ' + SIGN_TALL + 'mm; }',
       '.sign .no { font-size: 13pt; font-weight: bold; color: ' + t.c + '; }',
@@ -362,13 +367,22 @@
       '.boxes i { position: absolute; bottom: .5mm; left: 0; right: 0; text-align: center; font-style: normal; font-size: 8pt; color: #999; }',
       '.boxes.small span { width: ' + SMALL_BOX.w + 'mm; height: ' + SMALL_BOX.h + 'mm; }',
       '.sheet .notes { flex: 0 1 40mm; min-height: 12mm; border: 1px solid #ccc; border-radius: 3mm; }',
-      '.big { display: flex; flex-direction: column; align-items: center; justify-content: safe center; gap: 4mm; height: 262mm; box-sizing: border-box; padding: 12mm; text-align: center; background: ' + t.paper + '; border: 4mm double ' + t.a + '; border-radius: 10mm; }',
+      '.big { display: flex; flex-direction: column; align-items: center; justify-content: center; justify-content: safe center; gap: 4mm; height: 262mm; box-sizing: border-box; padding: 12mm; text-align: center; background: ' + t.paper + '; border: 4mm double ' + t.a + '; border-radius: 10mm; }',
       '.big h1 { font: bold 44pt/1.2 ' + serif + '; color: ' + t.ink + '; margin: 0; }',
       '.big p { font-size: 16pt; margin: 0; }',
       '.big .code { font-size: 22pt; }',
       '.tn { font: bold 30pt/1.2 ' + serif + '; }',
       '.ln { width: 60%; height: 10mm; border-bottom: 1.5px solid #888; }'
-    ].concat(levels).join('\n');
+    ];
+  }
+
+  // The style sheet for A4 paper in the colours of the record's design, one
+  // rule per line. Rows and panels are sized so that each page element fits
+  // the 270 mm of a page's content area and is never split.
+  function kitCSS(d) {
+    var t = C.THEMES[d.theme] || C.THEMES.general;
+    var serif = 'David, serif';
+    return pageCSS(t, "'Segoe UI', Arial, sans-serif", serif).concat(paperCSS(t, serif), levelCSS()).join('\n');
   }
 
   /* ---- Pieces ---- */
