@@ -66,8 +66,8 @@
   }
 
   // The widths of a text's words, in ems, paragraph by paragraph (a line
-  // feed starts a new one); kept per text, since every team's cards repeat
-  // the stations' texts.
+  // feed starts a new one); kept per text while one kit is built, since
+  // every team's cards repeat the stations' texts.
   var wordCache = { b: new Map(), r: new Map() };
 
   function words(text, bold) {
@@ -654,6 +654,8 @@
   // ignored, and the parts always come in the order of PARTS.
   function kitParts(d, parts) {
     d = Core.normalize(d);
+    wordCache.b.clear();
+    wordCache.r.clear();
     var want = Array.isArray(parts) && parts.length ? parts : PARTS.map(function (p) {
       return p.id;
     });
