@@ -91,6 +91,7 @@ bench: deps deps-test build
 	cd tests/pages && npm ci --no-audit --no-fund --loglevel=error
 	node bench/pdf_bench.js
 	node bench/game_bench.js
+	node bench/kit_bench.js
 	node bench/editor_bench.js
 	$(MAKE) bench-windows
 

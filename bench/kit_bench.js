@@ -4,6 +4,8 @@
  *   layout: from the start of navigation to the end of a forced layout at the load event,
  *           with print media and a viewport as wide as the page's content (186 mm), so it
  *           covers parsing, the kit script and the whole layout;
+ *   script+style+layout: the renderer's own time in those three, from its performance
+ *           counters (less swayed by other processes than the wall clock);
  *   pdf:    the page printed to PDF by the browser (pagination and drawing of every page).
  * With HUNT_EXE_BASE naming a second executable (for example one built from an earlier
  * commit), the two are measured in the same run, alternating, so that the machine's load
@@ -76,6 +78,8 @@ async function kitAddress(hunt) {
 
 async function once(browser, address) {
   const page = await browser.newPage({ viewport: { width: 703, height: 1000 } });
+  const cdp = await page.context().newCDPSession(page);
+  await cdp.send('Performance.enable');
   await page.emulateMedia({ media: 'print' });
   await page.addInitScript(() => {
     addEventListener('load', () => {
@@ -85,11 +89,15 @@ async function once(browser, address) {
   });
   await page.goto(address);
   const layout = await page.evaluate(() => window.laidOut);
+  // The renderer's own time in script, style and layout, which the load of other processes
+  // inflates less than the wall clock.
+  const metrics = Object.fromEntries((await cdp.send('Performance.getMetrics')).metrics.map((m) => [m.name, m.value]));
+  const work = (metrics.ScriptDuration + metrics.RecalcStyleDuration + metrics.LayoutDuration) * 1000;
   const t0 = process.hrtime.bigint();
   const pdf = await page.pdf({ preferCSSPageSize: true, printBackground: true });
   const pdfMs = Number(process.hrtime.bigint() - t0) / 1e6;
   await page.close();
-  return { layout, pdf: pdfMs, bytes: pdf.length };
+  return { layout, work, pdf: pdfMs, bytes: pdf.length };
 }
 
 async function main() {
@@ -103,6 +111,7 @@ async function main() {
       hunts.push(hunt);
       e.address = await kitAddress(hunt);
       e.layout = [];
+      e.work = [];
       e.pdf = [];
     }
     // One warm-up of each fills the caches; then the builds alternate.
@@ -111,18 +120,21 @@ async function main() {
         const r = await once(browser, e.address);
         if (i >= 0) {
           e.layout.push(r.layout);
+          e.work.push(r.work);
           e.pdf.push(r.pdf);
         }
       }
     }
+    const fmt = (xs) => `median ${median(xs).toFixed(0)} ms (least ${Math.min(...xs).toFixed(0)})`;
     for (const e of exes) {
-      console.log(`kit of the largest hunt, ${e.name}: layout median ${median(e.layout).toFixed(0)} ms, ` +
-        `pdf median ${median(e.pdf).toFixed(0)} ms (${runs} runs)`);
+      console.log(`kit of the largest hunt, ${e.name}: layout ${fmt(e.layout)}, script+style+layout ${fmt(e.work)}, ` +
+        `pdf ${fmt(e.pdf)}; ${runs} runs`);
     }
     if (exes.length === 2) {
       const [a, b] = exes;
-      console.log(`ratio this build / base: layout ${(median(a.layout) / median(b.layout)).toFixed(3)}, ` +
-        `pdf ${(median(a.pdf) / median(b.pdf)).toFixed(3)} (goal <= 1.15)`);
+      const ratio = (k) => (median(a[k]) / median(b[k])).toFixed(3);
+      console.log(`ratio of medians this build / base: layout ${ratio('layout')}, script+style+layout ${ratio('work')}, ` +
+        `pdf ${ratio('pdf')} (goal for the layout <= 1.15)`);
     }
   } finally {
     await browser.close();

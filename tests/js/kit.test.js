@@ -40,7 +40,7 @@ function afterHeading(body, heading) {
 
 // A table's rows as lists of cell markup.
 function rows(table) {
-  return [...table.matchAll(/<tr>(.*?)<\/tr>/g)].map((m) => [...m[1].matchAll(/<t[hd]>(.*?)<\/t[hd]>/g)].map((c) => c[1]));
+  return [...table.matchAll(/<tr>(.*?)<\/tr>/g)].map((m) => [...m[1].matchAll(/<t[hd][^>]*>(.*?)<\/t[hd]>/g)].map((c) => c[1]));
 }
 
 function items(list) {
@@ -241,7 +241,7 @@ test('team sheets count the team\'s visits and box every letter of the code', ()
 test('treasure page and certificates', () => {
   const body = Core.kitParts(hunt(2, { title: '', code: 'אב😀', teams: [{ name: 'א', color: '#010203' }] }), ['treasure']).body;
   const [page, cert] = body.split('\n');
-  assert.ok(page.includes('<h1>🏆 מצאתם את המטמון!</h1><p>כל הכבוד</p><p>הקוד הסודי: <span class="code">_ _ _</span></p>'));
+  assert.ok(page.includes('<h1>🏆 מצאתם את המטמון!</h1><p class="msg">כל הכבוד</p><p>הקוד הסודי: <span class="code">_ _ _</span></p>'));
   assert.ok(page.includes('width="150"'));
   assert.ok(cert.includes(`<h1>תעודת הוקרה</h1><p>מוענקת לקבוצת</p><div class="tn" style="color:#010203">${Core.teamMark(0, '#010203', 36)}א</div><p>על השתתפות במשחק dod ev ivadid</p><p>מקום</p><div class="ln"></div><p>זמן</p><div class="ln"></div>`));
   assert.ok(cert.includes('width="110"'));
@@ -274,4 +274,40 @@ test('the sample hunt makes the whole kit', () => {
     'sec sheet', 'sec sheet', 'sec sheet', 'big', 'big', 'big', 'big']);
   assert.equal(k.title, 'dod ev ivadid של חנוכה');
   assert.ok(k.body.includes('<div class="s">מדריך למארגן · לכל המשפחה, בבית · 6 תחנות · 3 קבוצות · קוד סודי</div>'));
+});
+
+test('long texts take smaller type first, then fewer cards or a sign a page', () => {
+  const fill = (t, max) => t.repeat(Math.ceil(max / t.length)).slice(0, max);
+  const words = 'שמשון משמש שומר מים ';
+  // [case, clue and task of every station, card page classes, the levels of type on cards]
+  const cases = [
+    ['ordinary', {}, ['cards', 'cards'], ['f0']],
+    ['clue 150', { clue: fill(words, 150) }, ['cards', 'cards'], ['f0', 'f2', 'f3']],
+    ['clue 250', { clue: fill(words, 250) }, ['cards', 'cards'], ['f0', 'f4', 'f5']],
+    ['clue 400: six to a page', { clue: fill(words, 400) }, ['cards r1', 'cards r1', 'cards r1', 'cards r1'], ['f0', 'f4']],
+  ];
+  for (const [name, texts, pagesWant, levels] of cases) {
+    const d = hunt(7);
+    d.stations.forEach((s) => Object.assign(s, texts));
+    const body = Core.kitParts(d, ['clues']).body;
+    assert.deepEqual([...body.matchAll(/<div class="(cards[^"]*)"/g)].map((m) => m[1]), pagesWant, name);
+    assert.deepEqual([...new Set([...body.matchAll(/class="card (f\d)"/g)].map((m) => m[1]))].sort(), levels, name);
+  }
+  // Signs: a long task takes smaller type, a longer one a page of its own.
+  const signs = (task) => {
+    const d = hunt(3);
+    d.stations[0].task = task;
+    return [...Core.kitParts(d, ['signs']).body.matchAll(/<div class="(signs[^"]*|sign f\d)"/g)].map((m) => m[1]);
+  };
+  assert.deepEqual(signs('משימה'), ['signs', 'sign f0', 'sign f0', 'signs', 'sign f0', 'sign f0']);
+  assert.deepEqual(signs(fill(words, 250)), ['signs', 'sign f3', 'sign f0', 'signs', 'sign f0', 'sign f0']);
+  assert.deepEqual(signs(fill(words, 400)), ['signs tall', 'sign f0', 'signs', 'sign f0', 'sign f0', 'signs', 'sign f0']);
+  // Typed line breaks print, unless they would take a box past its page.
+  const lines = (n) => {
+    const d = hunt(2);
+    d.stations.forEach((s) => { s.clue = fill('מים\n', n); });
+    return Core.kitParts(d, ['clues']).body.includes('מים\nמים');
+  };
+  assert.equal(lines(40), true);
+  assert.equal(lines(400), false);
 });

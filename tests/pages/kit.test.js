@@ -153,7 +153,8 @@ async function paperPage(browser, hunt, data) {
 }
 
 // What does not print whole: every text node's rects must lie inside every ancestor that
-// clips and inside its card, sign, panel or sheet; its type at least 8 pt; every page element
+// clips and inside its card, sign, panel, sheet or table cell (or else the page's width);
+// its type at least 8 pt; every page element
 // and box at most a page's 270 mm, and a sheet's content inside its page.
 function notWhole() {
   const px = 96 / 25.4;
@@ -165,7 +166,7 @@ function notWhole() {
     const el = n.parentElement;
     const what = n.data.trim().slice(0, 24);
     if (parseFloat(getComputedStyle(el).fontSize) < 8 * 96 / 72 - 0.01) out.push('under 8 pt: ' + what);
-    const box = el.closest('.card, .sign, .big, .sheet');
+    const box = el.closest('.card, .sign, .big, .sheet, td, th, #kit');
     const range = document.createRange();
     range.selectNodeContents(n);
     for (const r of range.getClientRects()) {

@@ -51,6 +51,11 @@ const EDGE_HUNTS = [
   ['all together, phone', all('phone')],
   ['all together, paper', all('paper')],
   ['largest hunt', largestHunt()],
+  ['words longer than a line', {
+    ...withStations(SAMPLE, () => ({ place: 'ש'.repeat(80), clue: 'מ'.repeat(400), task: 'ש'.repeat(400), answer: 'ם'.repeat(120) })),
+    title: 'ש'.repeat(90), code: 'ש'.repeat(24), teams: [{ name: 'ש'.repeat(40) }, { name: 'ם'.repeat(40) }],
+    treasure: { place: 'ש'.repeat(80), clue: 'מ'.repeat(400), msg: 'ש'.repeat(300) },
+  }],
   ['a line break after every word', {
     ...withStations(SAMPLE, () => ({ clue: fill('מים\n', 400), task: fill('שמש\n', 400) })),
     treasure: { ...SAMPLE.treasure, msg: fill('כל\n', 300) },

@@ -70,13 +70,13 @@
   }
 
   // The widths of a text's words, in ems, paragraph by paragraph (a line
-  // feed starts a new one); kept per text, since every team's cards repeat
-  // the stations' texts.
-  var wordCache = {};
+  // feed starts a new one); kept per text while one kit is built, since
+  // every team's cards repeat the stations' texts.
+  var wordCache = { b: new Map(), r: new Map() };
 
   function words(text, bold) {
-    var key = (bold ? 'b' : 'r') + text;
-    var got = wordCache[key];
+    var cache = bold ? wordCache.b : wordCache.r;
+    var got = cache.get(text);
     if (got) return got;
     got = String(text).split('\n').map(function (para) {
       return para.split(' ').map(function (word) {
@@ -85,7 +85,7 @@
         return w * 1.05;
       });
     });
-    wordCache[key] = got;
+    cache.set(text, got);
     return got;
   }
 
@@ -164,10 +164,32 @@
     return h + CARD_GAP * (parts - 1);
   }
 
-  // The largest level at which the card fits a row mm tall (-1 at none).
+  // The card's height at level i, worked out once and kept on it.
+  function cardAt(c, i) {
+    if (c.mm[i] === undefined) c.mm[i] = cardMm(c, CARD_LEVELS[i]);
+    return c.mm[i];
+  }
+
+  // Readies a card's texts for fitting. A card whose typed line breaks would
+  // take it past a page even at the smallest level prints them as spaces
+  // (its texts are changed).
+  function measureCard(c) {
+    var floor = CARD_LEVELS.length - 1;
+    c.mm = [];
+    if (cardAt(c, floor) > CARD_ROWS[CARD_ROWS.length - 1].mm - 1) {
+      ['head', 'task', 'clue', 'hide'].forEach(function (f) {
+        c[f] = oneParagraph(c[f]);
+      });
+      c.mm = [];
+    }
+    return c;
+  }
+
+  // The largest level at which a card fits a row mm tall (-1 at none).
   function cardLevel(c, mm) {
+    if (cardAt(c, CARD_LEVELS.length - 1) > mm - 1) return -1;
     for (var i = 0; i < CARD_LEVELS.length; i++) {
-      if (cardMm(c, CARD_LEVELS[i]) <= mm - 1) return i;
+      if (cardAt(c, i) <= mm - 1) return i;
     }
     return -1;
   }
@@ -270,14 +292,9 @@
     return '"' + String(s).replace(/[\\"]/g, '\\$&').replace(/[\n\r\f]/g, ' ') + '"';
   }
 
-  // The style sheet for A4 paper in the colours of the record's design, one
-  // rule per line. Rows and panels are sized so that each page element fits
-  // the 270 mm of a page's content area and is never split.
-  function kitCSS(d) {
-    var t = C.THEMES[d.theme] || C.THEMES.general;
-    var sans = "'Segoe UI', Arial, sans-serif";
-    var serif = 'David, serif';
-    var levels = CARD_LEVELS.map(function (lv, i) {
+  // The type sizes of each fitting level and the row heights of taller card pages.
+  function levelCSS() {
+    return CARD_LEVELS.map(function (lv, i) {
       return '.card.f' + i + ' h3 { font-size: ' + lv.h + 'pt; } .card.f' + i + ' .task { font-size: ' + lv.task +
         'pt; } .card.f' + i + ' .let { font-size: ' + lv.let + 'pt; } .card.f' + i + ' .clue { font-size: ' + lv.clue + 'pt; }';
     }).concat(CARD_ROWS.slice(1).map(function (r, i) {
@@ -285,11 +302,15 @@
     }), SIGN_LEVELS.map(function (size, i) {
       return '.sign.f' + i + ' .task { font-size: ' + size + 'pt; }';
     }));
+  }
+
+  // The page, the guide's banner, headings and tables, and what every part shares.
+  function pageCSS(t, sans, serif) {
     return [
       '@page { size: A4; margin: 12mm 12mm 15mm; @bottom-center { content: ' + cssString(CREDIT) +
         '; font: 8.5pt ' + sans + '; color: #7a7a86; direction: rtl; } }',
       'html { -webkit-print-color-adjust: exact; print-color-adjust: exact; }',
-      'body { font: 11pt/1.5 ' + sans + '; color: #15161c; direction: rtl; background: #fff; margin: 0; overflow-wrap: anywhere; }',
+      'body { font: 11pt/1.5 ' + sans + '; color: #15161c; direction: rtl; background: #fff; margin: 0; overflow-wrap: break-word; }',
       '.sec:not(:first-child), .signs:not(:first-child), .cards:not(:first-child), .big:not(:first-child) { break-before: page; }',
       '.head { display: flex; align-items: center; gap: 12px; background: ' + t.b + '; border-radius: 12px; padding: 10px 16px; margin-bottom: 10px; }',
       '.head .t { font: bold 22pt/1.2 ' + serif + '; color: ' + t.a + '; }',
@@ -303,13 +324,23 @@
       '.tb b { color: ' + t.ink + '; }',
       '.tb tr { break-inside: avoid; }',
       '.nw { white-space: nowrap; }',
+      // Centred columns and rows of flex items size their text by its longest word: let it break.
+      '.brk, .sign, .big, .head .t, .sheet .team { overflow-wrap: anywhere; }',
+      // Text in a row of flex items may shrink below its longest word, which then breaks.
+      '.head > div, .card .top b { min-width: 0; }',
       // Line breaks the organiser typed are kept, as the Word kit keeps them.
-      '.tb td, .card h3, .card p, .sign .no, .sign .task, .big p { white-space: pre-line; }',
+      '.tb td, .card h3, .card p, .sign .no, .sign .task, .big .msg { white-space: pre-line; }',
       '.dot { display: inline-block; vertical-align: middle; margin-inline-end: 4px; line-height: 0; }',
-      '.code { display: inline-block; background: ' + t.paper + '; border: 1px solid #d9cfae; border-radius: 4px; padding: 0 4px; font-weight: 800; letter-spacing: 1px; line-height: 1.3; }',
+      '.code { display: inline-block; background: ' + t.paper + '; border: 1px solid #d9cfae; border-radius: 4px; padding: 0 4px; font-weight: 800; letter-spacing: 1px; line-height: 1.3; }'
+    ];
+  }
+
+  // Signs, cards, team sheets and the full-page panels.
+  function paperCSS(t, serif) {
+    return [
       // The side padding keeps the cutting lines clear of the page's clip at its edges.
-      '.signs { display: grid; grid-auto-rows: minmax(' + SIGN_H + 'mm, auto); row-gap: 6mm; padding: 0 .4mm; }',
-      '.sign { display: flex; flex-direction: column; align-items: center; justify-content: safe center; gap: ' + SIGN_GAP + 'mm; text-align: center; box-sizing: border-box; padding: 8mm; background: ' + t.paper + '; border: .5mm dashed #999; break-inside: avoid; }',
+      '.signs { display: grid; grid-template-columns: minmax(0, 1fr); grid-auto-rows: minmax(' + SIGN_H + 'mm, auto); row-gap: 6mm; padding: 0 .4mm; }',
+      '.sign { display: flex; flex-direction: column; align-items: center; justify-content: center; justify-content: safe center; gap: ' + SIGN_GAP + 'mm; text-align: center; box-sizing: border-box; padding: 8mm; background: ' + t.paper + '; border: .5mm dashed #999; break-inside: avoid; }',
       '.sign svg { flex: none; }',
       '.signs.tall { grid-auto-rows: ' + SIGN_TALL + 'mm; }',
       '.sign .no { font-size: 13pt; font-weight: bold; color: ' + t.c + '; }',
@@ -319,7 +350,7 @@
       '.sign .task { font-size: 14pt; font-weight: 600; max-width: 150mm; }',
       '.let { font-size: 13pt; }',
       '.tile { display: inline-block; font: 800 22pt/1.2 ' + serif + '; color: ' + t.a + '; background: ' + t.b + '; border-radius: 2mm; padding: 0 3mm; margin-inline-start: 2mm; vertical-align: middle; }',
-      '.cards { display: grid; grid-template-columns: 1fr 1fr; grid-auto-rows: minmax(' + CARD_ROWS[0].mm + 'mm, auto); gap: ' + CARD_GAP + 'mm 2mm; padding: 0 .4mm; }',
+      '.cards { display: grid; grid-template-columns: minmax(0, 1fr) minmax(0, 1fr); grid-auto-rows: minmax(' + CARD_ROWS[0].mm + 'mm, auto); gap: ' + CARD_GAP + 'mm 2mm; padding: 0 .4mm; }',
       '.card { display: flex; flex-direction: column; gap: ' + CARD_GAP + 'mm; box-sizing: border-box; padding: 2.5mm 4mm 2mm; border: .4mm dashed #999; border-top: 4mm solid var(--team); break-inside: avoid; }',
       '.card .top { display: flex; justify-content: space-between; gap: 2mm; font-size: 9pt; font-weight: bold; color: #555; }',
       '.card .top span { flex: none; }',
@@ -341,13 +372,22 @@
       '.boxes i { position: absolute; bottom: .5mm; left: 0; right: 0; text-align: center; font-style: normal; font-size: 8pt; color: #999; }',
       '.boxes.small span { width: ' + SMALL_BOX.w + 'mm; height: ' + SMALL_BOX.h + 'mm; }',
       '.sheet .notes { flex: 0 1 40mm; min-height: 12mm; border: 1px solid #ccc; border-radius: 3mm; }',
-      '.big { display: flex; flex-direction: column; align-items: center; justify-content: safe center; gap: 4mm; height: 262mm; box-sizing: border-box; padding: 12mm; text-align: center; background: ' + t.paper + '; border: 4mm double ' + t.a + '; border-radius: 10mm; }',
+      '.big { display: flex; flex-direction: column; align-items: center; justify-content: center; justify-content: safe center; gap: 4mm; height: 262mm; box-sizing: border-box; padding: 12mm; text-align: center; background: ' + t.paper + '; border: 4mm double ' + t.a + '; border-radius: 10mm; }',
       '.big h1 { font: bold 44pt/1.2 ' + serif + '; color: ' + t.ink + '; margin: 0; }',
       '.big p { font-size: 16pt; margin: 0; }',
       '.big .code { font-size: 22pt; }',
       '.tn { font: bold 30pt/1.2 ' + serif + '; display: flex; flex-wrap: wrap; align-items: center; justify-content: center; gap: 4mm; }',
       '.ln { width: 60%; height: 10mm; border-bottom: 1.5px solid #888; }'
-    ].concat(levels).join('\n');
+    ];
+  }
+
+  // The style sheet for A4 paper in the colours of the record's design, one
+  // rule per line. Rows and panels are sized so that each page element fits
+  // the 270 mm of a page's content area and is never split.
+  function kitCSS(d) {
+    var t = C.THEMES[d.theme] || C.THEMES.general;
+    var serif = 'David, serif';
+    return pageCSS(t, "'Segoe UI', Arial, sans-serif", serif).concat(paperCSS(t, serif), levelCSS()).join('\n');
   }
 
   /* ---- Pieces ---- */
@@ -365,10 +405,14 @@
     return '<b>' + C.esc(text) + '</b>';
   }
 
+  // A table row. A cell holding a word too long for any column may break it
+  // anywhere; other cells keep their words whole, so their columns are at
+  // least as wide as their longest word.
   function row(cells, tag) {
     var t = tag || 'td';
     return '<tr>' + cells.map(function (c) {
-      return '<' + t + '>' + c + '</' + t + '>';
+      var long = /[^\s<>]{24,}/.test(String(c).replace(/<[^>]*>/g, ' '));
+      return '<' + t + (long ? ' class="brk"' : '') + '>' + c + '</' + t + '>';
     }).join('') + '</tr>';
   }
 
@@ -544,12 +588,7 @@
       var texts = all.map(function (c) {
         var x = cardTexts(team, t, c, all.length);
         x.countMm = oneLineMm(x.count, 9, true);
-        if (cardLevel(x, CARD_ROWS[CARD_ROWS.length - 1].mm) < 0) {
-          ['head', 'task', 'clue', 'hide'].forEach(function (f) {
-            x[f] = oneParagraph(x[f]);
-          });
-        }
-        return x;
+        return measureCard(x);
       });
       cardPages(texts).forEach(function (page) {
         var rows = CARD_ROWS[page.kind];
@@ -598,7 +637,7 @@
     var d = k.d;
     // The panel holds about 180 mm of message; typed lines beyond that print as spaces.
     var msg = textMm(d.treasure.msg, 16, 150, false) > 180 ? oneParagraph(d.treasure.msg) : d.treasure.msg;
-    var page = '<div class="big">' + C.art(d.theme, 150) + '<h1>🏆 מצאתם את המטמון!</h1><p>' + C.esc(msg) + '</p>';
+    var page = '<div class="big">' + C.art(d.theme, 150) + '<h1>🏆 מצאתם את המטמון!</h1><p class="msg">' + C.esc(msg) + '</p>';
     if (d.code) {
       var blanks = Array.from(d.code).map(function () {
         return '_';
@@ -624,6 +663,8 @@
   // ignored, and the parts always come in the order of PARTS.
   function kitParts(d, parts) {
     d = Core.normalize(d);
+    wordCache.b.clear();
+    wordCache.r.clear();
     var want = Array.isArray(parts) && parts.length ? parts : PARTS.map(function (p) {
       return p.id;
     });
