@@ -64,7 +64,8 @@ std::string joinCompact(std::initializer_list<std::string_view> names) {
 // base.css, not the form parts in parts.css), compacted, since the phone file
 // made from it is sent to phones by message and opened on modest hardware. Its scripts are
 // Common and Core with the team marks and finish codes only: the print and Word kits that
-// join Core elsewhere are never used in a game. Scripts come in this order because each uses the ones before it.
+// join Core elsewhere are never used in a game. Scripts come in this order because each uses the
+// ones before it.
 std::string gameTemplate() {
   std::string baseCSS = joinCompact({"shell/base.css"});
   std::string css = joinCompact({"game/game.css"});
