@@ -71,8 +71,9 @@ std::string joinCompact(const Names& names) {
 // (kept in files by concern) and the shared ones it uses (of the frame's sheet only
 // base.css, not the form parts in parts.css), compacted, since the phone file
 // made from it is sent to phones by message and opened on modest hardware. Its scripts are
-// Common and Core only: the print and Word kits that join Core elsewhere are never used
-// in a game. Scripts come in this order because each uses the ones before it.
+// Common and Core with the team marks and finish codes only: the print and Word kits that
+// join Core elsewhere are never used in a game. Scripts come in this order because each uses the
+// ones before it.
 std::string gameTemplate() {
   std::string baseCSS = compactSource(asset("shell/base.css")) + '\n';
   std::string css = compactSource(asset("game/game.css")) + '\n';

@@ -20,8 +20,10 @@ test('Core offers its members and hands on Common\'s', () => {
     'summary', 'THEMES', 'esc', 'art'];
   const keys = Object.keys(Core);
   assert.deepEqual(keys.slice(0, own.length), own);
-  // The kit scripts that the host joins after Core add the print and Word kits.
-  const kit = ['PARTS', 'CREDIT', 'kitParts', 'kitDoc'];
+  // The scripts that the host joins after Core add the team marks, the finish codes and the
+  // print and Word kits.
+  const kit = ['teamMark', 'teamSymbol', 'shapeName', 'FINISH', 'finishCode', 'finishSecs', 'readFinish', 'finishGroups',
+    'PARTS', 'CREDIT', 'FINISH_LINE', 'kitParts', 'kitDoc'];
   assert.deepEqual(keys.slice(own.length).filter((k) => !kit.includes(k)), []);
   assert.equal(Core.THEMES, Common.THEMES);
   assert.equal(Core.esc, Common.esc);

@@ -68,6 +68,16 @@ test('ranking: earliest finish first, equal times in team order, unknown teams l
   assert.deepEqual(plain(Rules.ranking({}, 3)), []);
 });
 
+test('the board\'s times: a finish code\'s own time, else the clock at the mark; ranked together', () => {
+  // The clock started at 1,000,000 ms. Team 0 marked at 1:40, team 1 by a code of 1:10,
+  // team 2 by a code of 0:00 typed long after, team 3 marked at 1:10 (ties go in team order).
+  const o = { start: 1e6, fin: { 0: 1e6 + 100e3, 1: 1e6 + 70e3, 2: 9e9, 3: 1e6 + 70e3 }, codes: { 1: 70, 2: 0 } };
+  assert.deepEqual(plain(Rules.finishTimes(o)), { 0: 100, 1: 70, 2: 0, 3: 70 });
+  assert.deepEqual(plain(Rules.ranking(Rules.finishTimes(o), 4)), [2, 1, 3, 0]);
+  // A record from before finish codes: every finish is a mark.
+  assert.deepEqual(plain(Rules.finishTimes({ start: 1000, fin: { 1: 62400 } })), { 1: 61 });
+});
+
 test('stored progress of any shape reads as a valid record', () => {
   const def = { step: 0, phase: 'clue', letters: {}, start: 0, finished: 0 };
   const cases = [
@@ -82,8 +92,11 @@ test('stored progress of any shape reads as a valid record', () => {
       { ...def, step: 1, phase: 'task', letters: { 0: 'א' }, start: 10 }],
   ];
   for (const [stored, want] of cases) assert.deepEqual(plain(Progress.teamRecord(stored, 3)), want, JSON.stringify(stored));
-  assert.deepEqual(plain(Progress.orgRecord({ start: 5, fin: { 0: 9, 1: 'x', y: 3, 2: -1 } })), { start: 5, fin: { 0: 9 } });
-  assert.deepEqual(plain(Progress.orgRecord('nothing')), { start: 0, fin: {} });
+  assert.deepEqual(plain(Progress.orgRecord({ start: 5, fin: { 0: 9, 1: 'x', y: 3, 2: -1 } })), { start: 5, fin: { 0: 9 }, codes: {} });
+  assert.deepEqual(plain(Progress.orgRecord('nothing')), { start: 0, fin: {}, codes: {} });
+  // Times of finish codes: whole seconds, only for teams that have a finish.
+  assert.deepEqual(plain(Progress.orgRecord({ start: 5, fin: { 0: 9, 1: 12 }, codes: { 0: 61.4, 1: -1, 3: 5, x: 7 } })),
+    { start: 5, fin: { 0: 9, 1: 12 }, codes: { 0: 61 } });
 });
 
 test('keys hold the seed and the station count; broken text reads as the default', () => {
@@ -104,7 +117,7 @@ test('keys hold the seed and the station count; broken text reads as the default
   assert.equal(p.team(0, 3).step, 0);
   p.reset(8);
   assert.deepEqual([...storage.map.keys()], ['tovrel-hunt:777:3:org']);
-  assert.deepEqual(plain(p.org()), { start: 0, fin: {} });
+  assert.deepEqual(plain(p.org()), { start: 0, fin: {}, codes: {} });
 });
 
 test('a device that refuses storage plays on, remembering only while the page lives', () => {

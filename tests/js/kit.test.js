@@ -20,6 +20,11 @@ function hunt(n, fields) {
   };
 }
 
+// A team's mark as the kit draws it beside the team's name.
+function dot(i, color, size = 13) {
+  return '<span class="dot">' + Core.teamMark(i, color, size) + '</span>';
+}
+
 function count(text, piece) {
   return text.split(piece).length - 1;
 }
@@ -98,7 +103,7 @@ test('the kit result: title, style sheet in the design\'s colours with the credi
 });
 
 test('the guide in both modes, with and without a secret code and rotation', () => {
-  const STEPS_PHONE = 3;
+  const STEPS_PHONE = 4; // with the line on finish codes
   const STEPS_PAPER = 2;
   // [name, fields, list items, stations header, has the hiding table]
   const cases = [
@@ -132,6 +137,8 @@ test('the guide in both modes, with and without a secret code and rotation', () 
     assert.equal(codeItem, d.code ? `בכל תחנה הקבוצה מקבלת אות. בסוף, מהאותיות מרכיבים את הקוד הסודי: <span class="code">${d.code}</span>.` : undefined, name);
     const rotates = list.includes('כל קבוצה מתחילה בתחנה אחרת, כדי שלא כולן יגיעו יחד לאותו מקום.');
     assert.equal(rotates, d.order === 'rotate' && d.teams.length > 1, name);
+    assert.equal(list.at(-1) === Core.FINISH_LINE, d.mode === 'phone', name + ': the line on finish codes, phone mode only');
+    assert.equal(body.includes('קוד סיום'), d.mode === 'phone', name);
   }
 });
 
@@ -157,14 +164,14 @@ test('routes and, in paper mode, which card lies where', () => {
   const body = Core.kitParts(d, ['guide']).body;
   const routes = rows(afterHeading(body, 'המסלול של כל קבוצה'));
   assert.deepEqual(routes, [
-    ['<span class="nw"><span class="dot" style="background:#112233"></span><b>א</b></span>', 'מקום 1 ← מקום 2 ← מקום 3 ← 🏆 מטמון'],
-    ['<span class="nw"><span class="dot" style="background:#445566"></span><b>ב</b></span>', 'מקום 2 ← מקום 3 ← מקום 1 ← 🏆 מטמון'],
+    [`<span class="nw">${dot(0, '#112233')}<b>א</b></span>`, 'מקום 1 ← מקום 2 ← מקום 3 ← 🏆 מטמון'],
+    [`<span class="nw">${dot(1, '#445566')}<b>ב</b></span>`, 'מקום 2 ← מקום 3 ← מקום 1 ← 🏆 מטמון'],
   ]);
   const hiding = rows(afterHeading(body, 'מה להחביא איפה'));
   assert.deepEqual(hiding[0], ['המקום', 'הכרטיסים שמחביאים בו']);
   // Team ב walks 2, 3, 1: its card 1 lies at station 2, card 3 at station 1.
   assert.deepEqual(hiding[1], ['<b>מקום 1</b>',
-    '<span class="dot" style="background:#112233"></span>א: כרטיס 2 · <span class="dot" style="background:#445566"></span>ב: כרטיס 4']);
+    `${dot(0, '#112233')}א: כרטיס 2 · ${dot(1, '#445566')}ב: כרטיס 4`]);
 });
 
 test('sheets of paper: signs two to a page, cards eight to a page per team', () => {
@@ -205,7 +212,7 @@ test('clue cards follow the team\'s steps', () => {
   assert.ok(body.startsWith('<div class="cards" style="--team:#abcdef">'));
   const cards = body.split('<div class="card f0">').slice(1);
   assert.deepEqual(cards.map((c) => c.match(/<h3>(.*?)<\/h3>/)[1]), ['מתחילים! הרמז הראשון:', 'כל הכבוד! הגעתם ל: מקום 1.', 'כל הכבוד! הגעתם ל: מקום 2.']);
-  assert.ok(cards[0].includes('<div class="top"><b>צוות</b><span>כרטיס 1 מתוך 3</span></div>'));
+  assert.ok(cards[0].includes(`<div class="top"><b>${Core.teamMark(0, '#abcdef', 15)}צוות</b><span>כרטיס 1 מתוך 3</span></div>`));
   assert.ok(cards[0].includes('<p class="clue">🧭 רמז 1</p><div class="hide">למארגן: בהתחלה, ביד</div>'));
   assert.ok(!cards[0].includes('משימה:') && !cards[0].includes('האות'));
   assert.ok(cards[1].includes('<p class="task">משימה: משימה 1</p><p class="let">האות לקוד הסודי: <b>א</b></p><p class="clue">🧭 רמז 2</p>'));
@@ -220,7 +227,7 @@ test('team sheets count the team\'s visits and box every letter of the code', ()
   assert.equal(sheets.length, 2);
   const s = sheets[1];
   assert.ok(s.includes('<div class="s">דף קבוצה</div>'));
-  assert.ok(s.includes('<div class="team"><span class="dot" style="background:#2f7fe8"></span>ב</div>'));
+  assert.ok(s.includes(`<div class="team">${dot(1, '#2f7fe8', 26)}ב</div>`));
   const table = rows(afterHeading(s, 'התחנות שלנו'));
   assert.deepEqual(table.map((r) => r.slice(0, 2)), [['☐', 'תחנה 1'], ['☐', 'תחנה 2'], ['☐', 'תחנה 3'], ['☐', '🏆 המטמון']]);
   assert.equal(table[0][2], 'מה מצאנו: ' + '_'.repeat(23));
@@ -234,9 +241,9 @@ test('team sheets count the team\'s visits and box every letter of the code', ()
 test('treasure page and certificates', () => {
   const body = Core.kitParts(hunt(2, { title: '', code: 'אב😀', teams: [{ name: 'א', color: '#010203' }] }), ['treasure']).body;
   const [page, cert] = body.split('\n');
-  assert.ok(page.includes('<h1>🏆 מצאתם את המטמון!</h1><p>כל הכבוד</p><p>הקוד הסודי: <span class="code">_ _ _</span></p>'));
+  assert.ok(page.includes('<h1>🏆 מצאתם את המטמון!</h1><p class="msg">כל הכבוד</p><p>הקוד הסודי: <span class="code">_ _ _</span></p>'));
   assert.ok(page.includes('width="150"'));
-  assert.ok(cert.includes('<h1>תעודת הוקרה</h1><p>מוענקת לקבוצת</p><div class="tn" style="color:#010203">א</div><p>על השתתפות במשחק dod ev ivadid</p><p>מקום</p><div class="ln"></div><p>זמן</p><div class="ln"></div>'));
+  assert.ok(cert.includes(`<h1>תעודת הוקרה</h1><p>מוענקת לקבוצת</p><div class="tn" style="color:#010203">${Core.teamMark(0, '#010203', 36)}א</div><p>על השתתפות במשחק dod ev ivadid</p><p>מקום</p><div class="ln"></div><p>זמן</p><div class="ln"></div>`));
   assert.ok(cert.includes('width="110"'));
   const noCode = Core.kitParts(hunt(2), ['treasure']).body;
   assert.ok(!noCode.includes('הקוד הסודי'));
@@ -267,4 +274,40 @@ test('the sample hunt makes the whole kit', () => {
     'sec sheet', 'sec sheet', 'sec sheet', 'big', 'big', 'big', 'big']);
   assert.equal(k.title, 'dod ev ivadid של חנוכה');
   assert.ok(k.body.includes('<div class="s">מדריך למארגן · לכל המשפחה, בבית · 6 תחנות · 3 קבוצות · קוד סודי</div>'));
+});
+
+test('long texts take smaller type first, then fewer cards or a sign a page', () => {
+  const fill = (t, max) => t.repeat(Math.ceil(max / t.length)).slice(0, max);
+  const words = 'שמשון משמש שומר מים ';
+  // [case, clue and task of every station, card page classes, the levels of type on cards]
+  const cases = [
+    ['ordinary', {}, ['cards', 'cards'], ['f0']],
+    ['clue 150', { clue: fill(words, 150) }, ['cards', 'cards'], ['f0', 'f2', 'f3']],
+    ['clue 250', { clue: fill(words, 250) }, ['cards', 'cards'], ['f0', 'f4', 'f5']],
+    ['clue 400: six to a page', { clue: fill(words, 400) }, ['cards r1', 'cards r1', 'cards r1', 'cards r1'], ['f0', 'f4']],
+  ];
+  for (const [name, texts, pagesWant, levels] of cases) {
+    const d = hunt(7);
+    d.stations.forEach((s) => Object.assign(s, texts));
+    const body = Core.kitParts(d, ['clues']).body;
+    assert.deepEqual([...body.matchAll(/<div class="(cards[^"]*)"/g)].map((m) => m[1]), pagesWant, name);
+    assert.deepEqual([...new Set([...body.matchAll(/class="card (f\d)"/g)].map((m) => m[1]))].sort(), levels, name);
+  }
+  // Signs: a long task takes smaller type, a longer one a page of its own.
+  const signs = (task) => {
+    const d = hunt(3);
+    d.stations[0].task = task;
+    return [...Core.kitParts(d, ['signs']).body.matchAll(/<div class="(signs[^"]*|sign f\d)"/g)].map((m) => m[1]);
+  };
+  assert.deepEqual(signs('משימה'), ['signs', 'sign f0', 'sign f0', 'signs', 'sign f0', 'sign f0']);
+  assert.deepEqual(signs(fill(words, 250)), ['signs', 'sign f3', 'sign f0', 'signs', 'sign f0', 'sign f0']);
+  assert.deepEqual(signs(fill(words, 400)), ['signs tall', 'sign f0', 'signs', 'sign f0', 'sign f0', 'signs', 'sign f0']);
+  // Typed line breaks print, unless they would take a box past its page.
+  const lines = (n) => {
+    const d = hunt(2);
+    d.stations.forEach((s) => { s.clue = fill('מים\n', n); });
+    return Core.kitParts(d, ['clues']).body.includes('מים\nמים');
+  };
+  assert.equal(lines(40), true);
+  assert.equal(lines(400), false);
 });

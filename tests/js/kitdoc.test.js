@@ -48,7 +48,8 @@ test('the document carries the name and the credit, and the parts come in the ki
 
 test('guide and treasure of two teams give the listed block sequence', () => {
   const five = ['p', 'p', 'p', 'p', 'p'];
-  const head = ['h1', 'p', 'h2', 'table', 'h2', 'p', 'p', 'break'];
+  // The guide ends with its line on finish codes (phone mode).
+  const head = ['h1', 'p', 'h2', 'table', 'h2', 'p', 'p', 'p', 'break'];
   assert.deepEqual(kinds(doc(small(), ['guide', 'treasure']).blocks),
     [...head, 'p', 'p', 'break', ...five, 'break', ...five]);
   const noMsg = small({ treasure: { place: 'ארון', clue: 'ר', msg: '' } });
@@ -67,7 +68,7 @@ test('no document begins with a page break, whichever part comes first', () => {
 
 test('the guide\'s stations table in phone mode, with a code', () => {
   const d = doc(small({ code: 'אב' }), ['guide']);
-  const [h1, sub, h2, table, h2b, route1, route2] = d.blocks;
+  const [h1, sub, h2, table, h2b, route1, route2, finish] = d.blocks;
   assert.deepEqual(h1, { t: 'h1', runs: [{ color: '0b1d49'.replace('0b1d49', '06283d'), text: 'ציד' }] });
   assert.deepEqual(sub, { t: 'p', runs: [{ color: '555555', text: 'מדריך למארגן · 2 תחנות · 2 קבוצות · קוד סודי' }] });
   assert.deepEqual(h2, { t: 'h2', runs: [{ color: '06283d', text: 'התחנות' }] });
@@ -85,9 +86,11 @@ test('the guide\'s stations table in phone mode, with a code', () => {
   assert.deepEqual(table.rows[1][1].paras[0][0], { b: true, text: 'מקום 1' });
   assert.deepEqual(table.rows[1][2].paras[0][0], { b: true, text: codes.stations[0] });
   assert.deepEqual(h2b.runs[0].text, 'המסלול של כל קבוצה');
-  assert.deepEqual(route1, { t: 'p', runs: [{ b: true, color: 'e94f4f', text: 'א: ' }, { text: 'מקום 1 ← מקום 2 ← 🏆 ארון' }], space: 3 });
+  assert.deepEqual(route1, { t: 'p', runs: [{ b: true, color: 'e94f4f', text: '● א: ' }, { text: 'מקום 1 ← מקום 2 ← 🏆 ארון' }], space: 3 });
   // A colour stored in capitals is written in capitals.
-  assert.deepEqual(route2.runs, [{ b: true, color: '2F7FE8', text: 'ב: ' }, { text: 'מקום 2 ← מקום 1 ← 🏆 ארון' }]);
+  assert.deepEqual(route2.runs, [{ b: true, color: '2F7FE8', text: '▲ ב: ' }, { text: 'מקום 2 ← מקום 1 ← 🏆 ארון' }]);
+  assert.deepEqual(finish, { t: 'p', runs: [{ text: Core.FINISH_LINE }] });
+  assert.ok(!JSON.stringify(doc(small({ mode: 'paper' }), ['guide'])).includes(Core.FINISH_LINE), 'paper mode has no finish codes');
 });
 
 test('paper mode: five columns and signs without a code; without a code no letters', () => {
@@ -140,7 +143,7 @@ test('seven cards make four rows, the last with an empty second cell', () => {
   const stations = Array.from({ length: 6 }, (_, i) => ({ place: 'מקום ' + (i + 1), clue: 'רמז ' + (i + 1), task: i === 0 ? 'משימה' : '' }));
   const d = doc(small({ stations, code: 'אב', teams: [{ name: 'צוות', color: '#ABCDEF' }] }), ['clues']);
   assert.deepEqual(kinds(d.blocks), ['h1', 'table']);
-  assert.deepEqual(d.blocks[0].runs, [{ color: 'ABCDEF', text: 'כרטיסי רמזים · צוות' }]);
+  assert.deepEqual(d.blocks[0].runs, [{ color: 'ABCDEF', text: 'כרטיסי רמזים · ● צוות' }]);
   const table = d.blocks[1];
   assert.equal(table.border, 'dashed');
   assert.deepEqual(table.widths, [50, 50]);
@@ -148,13 +151,13 @@ test('seven cards make four rows, the last with an empty second cell', () => {
   assert.equal(table.rows.length, 4);
   assert.deepEqual(table.rows[3][1], { paras: [[]] });
   assert.deepEqual(table.rows[0][0].paras, [
-    [{ b: true, size: 9, color: 'ABCDEF', text: 'צוות · כרטיס 1 מתוך 7' }],
+    [{ b: true, size: 9, color: 'ABCDEF', text: '● צוות · כרטיס 1 מתוך 7' }],
     [{ b: true, text: 'מתחילים! הרמז הראשון:' }],
     [{ b: true, size: 13, text: 'רמז 1' }],
     [{ size: 8, color: '888888', text: 'למארגן: בהתחלה, ביד' }],
   ]);
   assert.deepEqual(table.rows[0][1].paras, [
-    [{ b: true, size: 9, color: 'ABCDEF', text: 'צוות · כרטיס 2 מתוך 7' }],
+    [{ b: true, size: 9, color: 'ABCDEF', text: '● צוות · כרטיס 2 מתוך 7' }],
     [{ b: true, text: 'כל הכבוד! הגעתם ל: מקום 1.' }],
     [{ size: 10, text: 'משימה: משימה' }],
     [{ size: 10, text: 'האות לקוד הסודי: ' }, { b: true, size: 14, text: 'א' }],
@@ -168,7 +171,7 @@ test('team sheets: a row per visit and the code boxes by code points', () => {
   const d = doc(small({ code: 'א😀ב' }), ['sheets']);
   assert.deepEqual(kinds(d.blocks), ['h1', 'p', 'h2', 'table', 'h2', 'table', 'break', 'h1', 'p', 'h2', 'table', 'h2', 'table']);
   assert.equal(d.blocks[1].runs[0].text, 'דף קבוצה');
-  assert.deepEqual(d.blocks[2].runs, [{ color: 'e94f4f', text: 'א' }]);
+  assert.deepEqual(d.blocks[2].runs, [{ color: 'e94f4f', text: '● א' }]);
   const visits = d.blocks[3];
   assert.equal(visits.height, 24);
   assert.deepEqual(visits.widths, [8, 30, 62]);
@@ -191,7 +194,7 @@ test('certificates', () => {
   assert.deepEqual(d.blocks.slice(9, 14).map((b) => [b.space, b.align, b.runs]), [
     [12, 'center', [{ size: 40, b: true, color: '06283d', text: 'תעודת הוקרה' }]],
     [12, 'center', [{ size: 16, text: 'מוענקת לקבוצת' }]],
-    [12, 'center', [{ size: 30, b: true, color: '2F7FE8', text: 'ב' }]],
+    [12, 'center', [{ size: 30, b: true, color: '2F7FE8', text: '▲ ב' }]],
     [12, 'center', [{ size: 16, text: 'על השתתפות במשחק ציד <של> & "חנוכה"' }]],
     [12, 'center', [{ size: 16, text: 'מקום: ____________   זמן: ____________' }]],
   ]);

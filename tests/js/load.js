@@ -1,5 +1,5 @@
 /* Loads the real page scripts the way the host serves them: the Common
- * script, the Core script and the kit scripts joined by line feeds, run as one classic script in a
+ * script, the Core script, the team marks, the finish codes and the kit scripts joined by line feeds, run as one classic script in a
  * fresh context that has only what a browser page offers them (the
  * language's built-ins plus TextEncoder/TextDecoder and atob/btoa). */
 'use strict';

@@ -189,7 +189,8 @@ test('editor form and preview', async (t) => {
     assert.equal(await page.getAttribute('[data-tdel="1"]', 'aria-label'), 'מחיקת ביתים');
     await page.$eval('[data-tcolor="0"]', (el) => { el.value = '#123456'; el.dispatchEvent(new Event('input', { bubbles: true })); });
     assert.equal((await h.record(page)).teams[0].color, '#123456');
-    assert.equal(await page.$eval('#prevTeams [data-team="0"] i', (i) => i.style.background), 'rgb(18, 52, 86)');
+    assert.equal(await page.getAttribute('#prevTeams [data-team="0"] svg.tmark g:last-child', 'fill'), '#123456');
+    assert.equal(await page.getAttribute('#teams .team:first-child svg.tmark g:last-child', 'fill'), '#123456');
   });
 
   await t.test('the route map of the chosen team', async () => {

@@ -33,6 +33,10 @@
     { id: 'treasure', name: 'שלט המטמון ותעודות', hint: 'לסוף' }
   ];
 
+  // The guide's line on finish codes (phone mode), shared with the Word kit's guide.
+  var FINISH_LINE = 'קבוצה שמוצאת את המטמון מקבלת בטלפון קוד סיום של 8 ספרות. מקלידים אותו במסך המארגן של המשחק, ' +
+    'בחלון התוכנה או בקובץ הטלפון, והזמן של הקבוצה נרשם בלוח, גם בלי אינטרנט.';
+
   var CREDIT = 'נבנה בתוכנה dod ev ivadid · טוברל · ' + SITE_HOST;
 
   var DASH = '—';
@@ -66,8 +70,8 @@
   }
 
   // The widths of a text's words, in ems, paragraph by paragraph (a line
-  // feed starts a new one); kept per text, since every team's cards repeat
-  // the stations' texts.
+  // feed starts a new one); kept per text while one kit is built, since
+  // every team's cards repeat the stations' texts.
   var wordCache = { b: new Map(), r: new Map() };
 
   function words(text, bold) {
@@ -288,14 +292,9 @@
     return '"' + String(s).replace(/[\\"]/g, '\\$&').replace(/[\n\r\f]/g, ' ') + '"';
   }
 
-  // The style sheet for A4 paper in the colours of the record's design, one
-  // rule per line. Rows and panels are sized so that each page element fits
-  // the 270 mm of a page's content area and is never split.
-  function kitCSS(d) {
-    var t = C.THEMES[d.theme] || C.THEMES.general;
-    var sans = "'Segoe UI', Arial, sans-serif";
-    var serif = 'David, serif';
-    var levels = CARD_LEVELS.map(function (lv, i) {
+  // The type sizes of each fitting level and the row heights of taller card pages.
+  function levelCSS() {
+    return CARD_LEVELS.map(function (lv, i) {
       return '.card.f' + i + ' h3 { font-size: ' + lv.h + 'pt; } .card.f' + i + ' .task { font-size: ' + lv.task +
         'pt; } .card.f' + i + ' .let { font-size: ' + lv.let + 'pt; } .card.f' + i + ' .clue { font-size: ' + lv.clue + 'pt; }';
     }).concat(CARD_ROWS.slice(1).map(function (r, i) {
@@ -303,6 +302,10 @@
     }), SIGN_LEVELS.map(function (size, i) {
       return '.sign.f' + i + ' .task { font-size: ' + size + 'pt; }';
     }));
+  }
+
+  // The page, the guide's banner, headings and tables, and what every part shares.
+  function pageCSS(t, sans, serif) {
     return [
       '@page { size: A4; margin: 12mm 12mm 15mm; @bottom-center { content: ' + cssString(CREDIT) +
         '; font: 8.5pt ' + sans + '; color: #7a7a86; direction: rtl; } }',
@@ -326,12 +329,18 @@
       // Text in a row of flex items may shrink below its longest word, which then breaks.
       '.head > div, .card .top b { min-width: 0; }',
       // Line breaks the organiser typed are kept, as the Word kit keeps them.
-      '.tb td, .card h3, .card p, .sign .no, .sign .task, .big p { white-space: pre-line; }',
-      '.dot { display: inline-block; width: 11px; height: 11px; border-radius: 50%; vertical-align: middle; margin-inline-end: 4px; }',
-      '.code { display: inline-block; background: ' + t.paper + '; border: 1px solid #d9cfae; border-radius: 4px; padding: 0 4px; font-weight: 800; letter-spacing: 1px; line-height: 1.3; }',
+      '.tb td, .card h3, .card p, .sign .no, .sign .task, .big .msg { white-space: pre-line; }',
+      '.dot { display: inline-block; vertical-align: middle; margin-inline-end: 4px; line-height: 0; }',
+      '.code { display: inline-block; background: ' + t.paper + '; border: 1px solid #d9cfae; border-radius: 4px; padding: 0 4px; font-weight: 800; letter-spacing: 1px; line-height: 1.3; }'
+    ];
+  }
+
+  // Signs, cards, team sheets and the full-page panels.
+  function paperCSS(t, serif) {
+    return [
       // The side padding keeps the cutting lines clear of the page's clip at its edges.
       '.signs { display: grid; grid-template-columns: minmax(0, 1fr); grid-auto-rows: minmax(' + SIGN_H + 'mm, auto); row-gap: 6mm; padding: 0 .4mm; }',
-      '.sign { display: flex; flex-direction: column; align-items: center; justify-content: safe center; gap: ' + SIGN_GAP + 'mm; text-align: center; box-sizing: border-box; padding: 8mm; background: ' + t.paper + '; border: .5mm dashed #999; break-inside: avoid; }',
+      '.sign { display: flex; flex-direction: column; align-items: center; justify-content: center; justify-content: safe center; gap: ' + SIGN_GAP + 'mm; text-align: center; box-sizing: border-box; padding: 8mm; background: ' + t.paper + '; border: .5mm dashed #999; break-inside: avoid; }',
       '.sign svg { flex: none; }',
       '.signs.tall { grid-auto-rows: ' + SIGN_TALL + 'mm; }',
       '.sign .no { font-size: 13pt; font-weight: bold; color: ' + t.c + '; }',
@@ -346,6 +355,7 @@
       '.card .top { display: flex; justify-content: space-between; gap: 2mm; font-size: 9pt; font-weight: bold; color: #555; }',
       '.card .top span { flex: none; }',
       '.card .top b { color: var(--team); }',
+      '.card .top b svg { vertical-align: -2px; margin-inline-end: 1.5mm; }',
       '.card h3 { font-size: 12pt; color: ' + t.ink + '; margin: 0; }',
       '.card p { margin: 0; }',
       '.card .task { font-size: 10.5pt; background: #f4f4f6; border-radius: 2mm; padding: 1.5mm 2.5mm; }',
@@ -355,26 +365,36 @@
       '.sheet { display: flex; flex-direction: column; height: ' + SHEET_H + 'mm; box-sizing: border-box; }',
       '.sheet > * { flex: none; }',
       '.sheet .team { display: flex; align-items: center; gap: 10px; font: bold 20pt/1.3 ' + serif + '; color: ' + t.ink + '; margin: 4px 0; }',
-      '.sheet .team .dot { width: 22px; height: 22px; margin: 0; }',
+      '.sheet .team .dot { margin: 0; }',
       '.sheet .write { width: 55%; }',
       '.boxes { display: flex; flex-wrap: wrap; gap: 3mm; }',
       '.boxes span { position: relative; width: 15mm; height: 18mm; box-sizing: border-box; border: .5mm solid #888; }',
       '.boxes i { position: absolute; bottom: .5mm; left: 0; right: 0; text-align: center; font-style: normal; font-size: 8pt; color: #999; }',
       '.boxes.small span { width: ' + SMALL_BOX.w + 'mm; height: ' + SMALL_BOX.h + 'mm; }',
       '.sheet .notes { flex: 0 1 40mm; min-height: 12mm; border: 1px solid #ccc; border-radius: 3mm; }',
-      '.big { display: flex; flex-direction: column; align-items: center; justify-content: safe center; gap: 4mm; height: 262mm; box-sizing: border-box; padding: 12mm; text-align: center; background: ' + t.paper + '; border: 4mm double ' + t.a + '; border-radius: 10mm; }',
+      '.big { display: flex; flex-direction: column; align-items: center; justify-content: center; justify-content: safe center; gap: 4mm; height: 262mm; box-sizing: border-box; padding: 12mm; text-align: center; background: ' + t.paper + '; border: 4mm double ' + t.a + '; border-radius: 10mm; }',
       '.big h1 { font: bold 44pt/1.2 ' + serif + '; color: ' + t.ink + '; margin: 0; }',
       '.big p { font-size: 16pt; margin: 0; }',
       '.big .code { font-size: 22pt; }',
-      '.tn { font: bold 30pt/1.2 ' + serif + '; }',
+      '.tn { font: bold 30pt/1.2 ' + serif + '; display: flex; flex-wrap: wrap; align-items: center; justify-content: center; gap: 4mm; }',
       '.ln { width: 60%; height: 10mm; border-bottom: 1.5px solid #888; }'
-    ].concat(levels).join('\n');
+    ];
+  }
+
+  // The style sheet for A4 paper in the colours of the record's design, one
+  // rule per line. Rows and panels are sized so that each page element fits
+  // the 270 mm of a page's content area and is never split.
+  function kitCSS(d) {
+    var t = C.THEMES[d.theme] || C.THEMES.general;
+    var serif = 'David, serif';
+    return pageCSS(t, "'Segoe UI', Arial, sans-serif", serif).concat(paperCSS(t, serif), levelCSS()).join('\n');
   }
 
   /* ---- Pieces ---- */
 
-  function dot(color) {
-    return '<span class="dot" style="background:' + color + '"></span>';
+  // Team t's mark in its colour: the shape tells teams apart on a greyscale print.
+  function dot(t, color, size) {
+    return '<span class="dot">' + Core.teamMark(t, color, size || 13) + '</span>';
   }
 
   function codeTag(code) {
@@ -421,6 +441,7 @@
     if (d.order === 'rotate' && d.teams.length > 1) {
       items.push('כל קבוצה מתחילה בתחנה אחרת, כדי שלא כולן יגיעו יחד לאותו מקום.');
     }
+    if (k.phone) items.push(C.esc(FINISH_LINE));
     return '<ol>' + items.map(function (s) {
       return '<li>' + s + '</li>';
     }).join('') + '</ol>';
@@ -458,7 +479,7 @@
         return C.esc(k.u[i].place);
       });
       way.push('🏆 ' + C.esc(d.treasure.place));
-      return row(['<span class="nw">' + dot(team.color) + bold(team.name) + '</span>', way.join(' ← ')]);
+      return row(['<span class="nw">' + dot(t, team.color) + bold(team.name) + '</span>', way.join(' ← ')]);
     });
     return '<table class="tb"><tbody>' + rows.join('') + '</tbody></table>';
   }
@@ -474,7 +495,7 @@
         var card = cards[t].filter(function (c) {
           return c.at === i;
         })[0];
-        return dot(team.color) + C.esc(team.name) + ': כרטיס ' + (card.k + 1);
+        return dot(t, team.color) + C.esc(team.name) + ': כרטיס ' + (card.k + 1);
       });
       return row([bold(s.place), here.join(' · ')]);
     });
@@ -534,9 +555,11 @@
   /* ---- Clue cards ---- */
 
   // The texts of one card, as printed.
-  function cardTexts(team, c, count) {
+  function cardTexts(team, t, c, count) {
     return {
       team: team.name,
+      t: t,
+      color: team.color,
       count: 'כרטיס ' + (c.k + 1) + ' מתוך ' + count,
       countMm: 0,
       head: c.k === 0 ? 'מתחילים! הרמז הראשון:' : C.prep('כל הכבוד! הגעתם ל', c.atPlace) + '.',
@@ -548,7 +571,7 @@
   }
 
   function card(x, level) {
-    var html = '<div class="card f' + level + '"><div class="top">' + bold(x.team) + '<span>' + C.esc(x.count) +
+    var html = '<div class="card f' + level + '"><div class="top"><b>' + Core.teamMark(x.t, x.color, 15) + C.esc(x.team) + '</b><span>' + C.esc(x.count) +
       '</span></div><h3>' + C.esc(x.head) + '</h3>';
     if (x.task) html += '<p class="task">' + C.esc(x.task) + '</p>';
     if (x.letter) html += '<p class="let">האות לקוד הסודי: ' + bold(x.letter) + '</p>';
@@ -563,7 +586,7 @@
     k.d.teams.forEach(function (team, t) {
       var all = Core.steps(k.d, t);
       var texts = all.map(function (c) {
-        var x = cardTexts(team, c, all.length);
+        var x = cardTexts(team, t, c, all.length);
         x.countMm = oneLineMm(x.count, 9, true);
         return measureCard(x);
       });
@@ -580,14 +603,14 @@
 
   /* ---- Team sheets ---- */
 
-  function sheet(k, team) {
+  function sheet(k, team, t) {
     var d = k.d;
     var rows = k.u.map(function (s, i) {
       return row(['☐', 'תחנה ' + (i + 1), 'מה מצאנו: ' + new Array(24).join('_')]);
     });
     rows.push(row(['☐', '🏆 המטמון', '']));
     var html = '<section class="sec sheet">' + banner(k, 'דף קבוצה') +
-      '<div class="team">' + dot(team.color) + C.esc(team.name) + '</div>' +
+      '<div class="team">' + dot(t, team.color, 26) + C.esc(team.name) + '</div>' +
       '<h2>התחנות שלנו</h2><table class="tb"><colgroup><col><col><col class="write"></colgroup><tbody>' +
       rows.join('') + '</tbody></table>';
     if (d.code) {
@@ -603,8 +626,8 @@
   }
 
   function sheets(k) {
-    return k.d.teams.map(function (team) {
-      return sheet(k, team);
+    return k.d.teams.map(function (team, t) {
+      return sheet(k, team, t);
     });
   }
 
@@ -614,7 +637,7 @@
     var d = k.d;
     // The panel holds about 180 mm of message; typed lines beyond that print as spaces.
     var msg = textMm(d.treasure.msg, 16, 150, false) > 180 ? oneParagraph(d.treasure.msg) : d.treasure.msg;
-    var page = '<div class="big">' + C.art(d.theme, 150) + '<h1>🏆 מצאתם את המטמון!</h1><p>' + C.esc(msg) + '</p>';
+    var page = '<div class="big">' + C.art(d.theme, 150) + '<h1>🏆 מצאתם את המטמון!</h1><p class="msg">' + C.esc(msg) + '</p>';
     if (d.code) {
       var blanks = Array.from(d.code).map(function () {
         return '_';
@@ -622,9 +645,9 @@
       page += '<p>הקוד הסודי: ' + codeTag(blanks) + '</p>';
     }
     var blocks = [page + '</div>'];
-    d.teams.forEach(function (team) {
+    d.teams.forEach(function (team, t) {
       blocks.push('<div class="big">' + C.art(d.theme, 110) + '<h1>תעודת הוקרה</h1><p>מוענקת לקבוצת</p>' +
-        '<div class="tn" style="color:' + team.color + '">' + C.esc(team.name) + '</div>' +
+        '<div class="tn" style="color:' + team.color + '">' + Core.teamMark(t, team.color, 36) + C.esc(team.name) + '</div>' +
         '<p>על השתתפות במשחק ' + C.esc(k.title) + '</p>' +
         '<p>מקום</p><div class="ln"></div><p>זמן</p><div class="ln"></div></div>');
     });
@@ -640,6 +663,8 @@
   // ignored, and the parts always come in the order of PARTS.
   function kitParts(d, parts) {
     d = Core.normalize(d);
+    wordCache.b.clear();
+    wordCache.r.clear();
     var want = Array.isArray(parts) && parts.length ? parts : PARTS.map(function (p) {
       return p.id;
     });
@@ -661,5 +686,6 @@
 
   Core.PARTS = PARTS;
   Core.CREDIT = CREDIT;
+  Core.FINISH_LINE = FINISH_LINE;
   Core.kitParts = kitParts;
 })(Common, Core);

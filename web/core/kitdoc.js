@@ -16,6 +16,11 @@
   var TROPHY = '🏆';
 
   // A colour of the page ("#rrggbb") as the Word model writes it.
+  // A team's name after the symbol of its mark, so teams differ on a greyscale print too.
+  function named(team, ti) {
+    return Core.teamSymbol(ti) + ' ' + team.name;
+  }
+
   function hex(color) {
     return String(color).slice(1);
   }
@@ -121,8 +126,9 @@
         return k.u[i].place;
       });
       places.push(TROPHY + ' ' + d.treasure.place);
-      k.blocks.push(para([R(team.name + ': ', { b: true, color: hex(team.color) }), R(places.join(' ← '))], { space: 3 }));
+      k.blocks.push(para([R(named(team, ti) + ': ', { b: true, color: hex(team.color) }), R(places.join(' ← '))], { space: 3 }));
     });
+    if (k.phone) k.blocks.push(para([R(Core.FINISH_LINE)]));
   }
 
   /* ---- Signs ---- */
@@ -159,10 +165,10 @@
 
   /* ---- Clue cards ---- */
 
-  function card(team, step, count) {
+  function card(team, ti, step, count) {
     var color = hex(team.color);
     var paras = [
-      [R(team.name + ' · כרטיס ' + (step.k + 1) + ' מתוך ' + count, { b: true, size: 9, color: color })],
+      [R(named(team, ti) + ' · כרטיס ' + (step.k + 1) + ' מתוך ' + count, { b: true, size: 9, color: color })],
       [R(step.k === 0 ? 'מתחילים! הרמז הראשון:' : C.prep('כל הכבוד! הגעתם ל', step.atPlace) + '.', { b: true })]
     ];
     if (step.task) paras.push([R('משימה: ' + step.task, { size: 10 })]);
@@ -176,12 +182,12 @@
   function clues(k) {
     k.d.teams.forEach(function (team, ti) {
       newPage(k);
-      k.blocks.push(heading('h1', 'כרטיסי רמזים · ' + team.name, hex(team.color)));
+      k.blocks.push(heading('h1', 'כרטיסי רמזים · ' + named(team, ti), hex(team.color)));
       var cards = Core.steps(k.d, ti);
       var rows = [];
       for (var i = 0; i < cards.length; i += 2) {
-        rows.push([card(team, cards[i], cards.length),
-          i + 1 < cards.length ? card(team, cards[i + 1], cards.length) : { paras: [[]] }]);
+        rows.push([card(team, ti, cards[i], cards.length),
+          i + 1 < cards.length ? card(team, ti, cards[i + 1], cards.length) : { paras: [[]] }]);
       }
       k.blocks.push({ t: 'table', border: 'dashed', widths: [50, 50], height: 150, rows: rows });
     });
@@ -195,7 +201,7 @@
     d.teams.forEach(function (team, ti) {
       newPage(k);
       titlePair(k, 'דף קבוצה');
-      k.blocks.push(heading('h2', team.name, hex(team.color)));
+      k.blocks.push(heading('h2', named(team, ti), hex(team.color)));
       var rows = Core.route(d, ti).map(function (_, i) {
         return [plainCell('☐'), plainCell('תחנה ' + (i + 1)), plainCell('מה מצאנו:')];
       });
@@ -222,12 +228,12 @@
     newPage(k);
     k.blocks.push(centred(14, [R(TROPHY + ' מצאתם את המטמון!', { size: 40, b: true, color: k.ink })]));
     if (d.treasure.msg) k.blocks.push(centred(14, [R(d.treasure.msg, { size: 18, color: k.ink })]));
-    d.teams.forEach(function (team) {
+    d.teams.forEach(function (team, ti) {
       newPage(k);
       [
         R('תעודת הוקרה', { size: 40, b: true, color: k.ink }),
         R('מוענקת לקבוצת', { size: 16 }),
-        R(team.name, { size: 30, b: true, color: hex(team.color) }),
+        R(named(team, ti), { size: 30, b: true, color: hex(team.color) }),
         R('על השתתפות במשחק ' + k.name, { size: 16 }),
         R('מקום: ____________   זמן: ____________', { size: 16 })
       ].forEach(function (run) {

@@ -370,6 +370,8 @@ var Editor = (function (C, Core, B, View, SAMPLE) {
       i = Number(t.getAttribute('data-tcolor'));
       if (!D.teams[i]) return;
       D.teams[i].color = t.value;
+      var mark = t.parentNode.querySelector('.tmark g:last-child');
+      if (mark) mark.setAttribute('fill', D.teams[i].color);
     } else {
       return;
     }

@@ -41,7 +41,7 @@ var View = (function (C, Core) {
     return d.teams.map(function (t, i) {
       return '<div class="team">' +
         '<input type="color" class="swatch"' + attr('value', t.color) + attr('data-tcolor', i) +
-        attr('aria-label', 'הצבע של ' + t.name) + '>' +
+        attr('aria-label', 'הצבע של ' + t.name) + '>' + Core.teamMark(i, t.color, 22) +
         '<input type="text" maxlength="40" autocomplete="off"' + attr('value', t.name) + attr('data-tname', i) +
         attr('aria-label', 'שם הקבוצה ' + (i + 1)) + '>' +
         '<button type="button" class="x"' + attr('data-tdel', i) + attr('aria-label', 'מחיקת ' + t.name) +
@@ -271,7 +271,7 @@ var View = (function (C, Core) {
   function teamButtons(d, team) {
     return d.teams.map(function (t, i) {
       return '<button type="button"' + attr('data-team', i) + attr('aria-pressed', i === team) + '>' +
-        '<i' + attr('style', 'background:' + t.color) + '></i><span>' + esc(t.name) + '</span></button>';
+        Core.teamMark(i, t.color, 14) + '<span>' + esc(t.name) + '</span></button>';
     }).join('');
   }
 

@@ -125,8 +125,21 @@ var Game = (function (Core, Progress, Rules, Views, Sound, Confetti, Modal, Aliv
     });
   }
 
-  function setTeamColor(color) {
+  // The current team's colour on the page and its mark in the header (none
+  // for i < 0), so the header tells teams apart without colour too.
+  function setTeamColor(color, i) {
     document.documentElement.style.setProperty('--team', color || theme.a);
+    var top = document.querySelector('.game-top');
+    var mark = top && top.querySelector('.hdr-mark');
+    if (!mark && top && color) {
+      mark = document.createElement('span');
+      mark.className = 'hdr-mark';
+      top.insertBefore(mark, top.firstChild);
+    }
+    if (mark) {
+      mark.innerHTML = color ? Core.teamMark(i, color, 26) : '';
+      mark.hidden = !color;
+    }
   }
 
   function stopClock() {
@@ -164,7 +177,7 @@ var Game = (function (Core, Progress, Rules, Views, Sound, Confetti, Modal, Aliv
     screen = 'team';
     current = i;
     stopClock();
-    setTeamColor(d.teams[i].color);
+    setTeamColor(d.teams[i].color, i);
     $('homeBtn').hidden = false;
     var r = Core.route(d, i);
     var p = store.team(i, r.length);
@@ -278,12 +291,89 @@ var Game = (function (Core, Progress, Rules, Views, Sound, Confetti, Modal, Aliv
     } else {
       delete o.fin[i];
     }
+    delete o.codes[i];
     store.saveOrg(o);
     if (finished) {
       Sound.play('sWin');
       Confetti.burst($('confetti'), 'big', theme.a);
     }
     showOrg();
+  }
+
+  // Hands the team's finish code to the phone's own sharing (a message to
+  // the organiser), or copies it; where neither is offered, the code is
+  // selected for the person to copy.
+  function shareFinishCode() {
+    var el = $('finishCode');
+    if (!el || current < 0) return;
+    var text = 'קוד הסיום של ' + d.teams[current].name + ': ' + el.textContent;
+    var tell = function (s) {
+      var m = $('shareMsg');
+      if (m) m.textContent = s;
+    };
+    var select = function () {
+      try {
+        window.getSelection().selectAllChildren(el);
+      } catch (e) {
+        // Nothing to select with.
+      }
+      tell('סמנו את הקוד והעתיקו אותו להודעה למארגן.');
+    };
+    var copy = function () {
+      if (!navigator.clipboard || !navigator.clipboard.writeText) return select();
+      navigator.clipboard.writeText(text).then(function () {
+        tell('הקוד הועתק. הדביקו אותו בהודעה למארגן.');
+      }, select);
+    };
+    try {
+      if (navigator.share) {
+        navigator.share({ text: text }).catch(function (e) {
+          if (!e || e.name !== 'AbortError') copy();
+        });
+      } else {
+        copy();
+      }
+    } catch (e) {
+      select();
+    }
+  }
+
+  var FINISH_ERRORS = {
+    length: 'קוד סיום הוא 8 ספרות. בדקו שהקלדתם את כולו.',
+    invalid: 'הקוד הזה לא נכון: אולי ספרה אחת שגויה, שתי ספרות התחלפו, או שהוא ממשחק אחר. בדקו אותו שוב עם הקבוצה.'
+  };
+
+  // A team's finish code typed on the organiser screen: a valid one records
+  // that team's finish with the time it carries, as a finish mark does (it
+  // can be undone the same way, and replaces an earlier mark or code); the
+  // mark's own moment is the clock's start plus that time, or now while the
+  // clock is stopped. A bad code records nothing.
+  function enterFinishCode() {
+    var field = $('finishIn');
+    if (!field) return;
+    var got = Core.readFinish(d, field.value);
+    if (got.error) {
+      Sound.play('sNo');
+      field.classList.remove('shake');
+      void field.offsetWidth;
+      field.classList.add('shake');
+      var msg = $('finMsg');
+      msg.classList.remove('ok');
+      msg.textContent = FINISH_ERRORS[got.error];
+      field.select();
+      return;
+    }
+    var o = store.org();
+    o.fin[got.team] = o.start ? o.start + got.secs * 1000 : now();
+    o.codes[got.team] = got.secs;
+    store.saveOrg(o);
+    Sound.play('sWin');
+    Confetti.burst($('confetti'), 'big', theme.a);
+    showOrg();
+    var done = $('finMsg');
+    done.classList.add('ok');
+    done.textContent = 'נרשם: ' + d.teams[got.team].name + ' · ' + Rules.fmt(got.secs);
+    $('finishIn').focus();
   }
 
   function resetAll() {
@@ -295,7 +385,16 @@ var Game = (function (Core, Progress, Rules, Views, Sound, Confetti, Modal, Aliv
 
   /* ---- Events ---- */
 
-  var ACTIONS = { org: showOrg, code: checkCode, answer: checkAnswer, done: nextStep, ostart: startClock, reset: resetAll };
+  var ACTIONS = {
+    org: showOrg,
+    code: checkCode,
+    answer: checkAnswer,
+    done: nextStep,
+    ostart: startClock,
+    reset: resetAll,
+    finishcode: enterFinishCode,
+    sharecode: shareFinishCode
+  };
 
   function teamIndex(v) {
     var i = Number(v);
@@ -318,6 +417,7 @@ var Game = (function (Core, Progress, Rules, Views, Sound, Confetti, Modal, Aliv
       if (ev.key !== 'Enter' || ev.isComposing) return;
       if (ev.target.id === 'code') checkCode();
       else if (ev.target.id === 'ans') checkAnswer();
+      else if (ev.target.id === 'finishIn') enterFinishCode();
       else return;
       ev.preventDefault();
     });

@@ -1,8 +1,8 @@
 /* Progress: what the game keeps on the device, in the browser's local storage.
  *
  * One record per team (how far it has come, its letters, its own start and
- * finish times) and one organiser record (the clock's start and the finish
- * marks), each stored as JSON under "tovrel-hunt:" + seed + ":" + number of
+ * finish times) and one organiser record (the clock's start, the finish
+ * marks and the times of finishes typed in as finish codes), each stored as JSON under "tovrel-hunt:" + seed + ":" + number of
  * used stations + ":" + "t" and the team index, or "org". The seed and the
  * station count are part of the key, so a hunt whose seed or stations changed
  * starts afresh, while edited texts keep the progress.
@@ -55,15 +55,23 @@ var Progress = (function (C) {
     return r;
   }
 
-  // The organiser's record: the clock's start (0 while stopped) and the
-  // finish mark of each team index.
+  // The organiser's record: the clock's start (0 while stopped), the finish
+  // mark of each team index, and, for finishes typed in as a team's finish
+  // code, the seconds the code carries (`codes`; records written before
+  // finish codes have none, and every finish in them is a mark).
   function orgRecord(v) {
-    var r = { start: 0, fin: {} };
+    var r = { start: 0, fin: {}, codes: {} };
     if (!isRecord(v)) return r;
     r.start = time(v.start);
     if (isRecord(v.fin)) {
       for (var k in v.fin) {
         if (own(v.fin, k) && indexKey(k) >= 0 && time(v.fin[k])) r.fin[k] = v.fin[k];
+      }
+    }
+    if (isRecord(v.codes)) {
+      for (var c in v.codes) {
+        var s = v.codes[c];
+        if (own(v.codes, c) && own(r.fin, c) && typeof s === 'number' && isFinite(s) && s >= 0) r.codes[c] = Math.round(s);
       }
     }
     return r;

@@ -2,8 +2,9 @@
  *
  * The time format of the clocks, whole seconds between two points in time,
  * what a typed code means at a team's step (arrival or one of the four
- * wrong-code messages), and the order of the finished teams on the
- * organiser's board. Pure functions of their arguments.
+ * wrong-code messages), the finished teams' times on the organiser's board
+ * (by finish code or by the organiser's mark) and their order. Pure
+ * functions of their arguments.
  */
 var Rules = (function () {
   'use strict';
@@ -48,7 +49,8 @@ var Rules = (function () {
   }
 
   // The indexes of the finished teams (of `teamCount`, marks of other
-  // indexes left out) by finish time, equal times in team order.
+  // indexes left out) by their time in `fin` (finish times or seconds),
+  // equal times in team order.
   function ranking(fin, teamCount) {
     var done = [];
     for (var i = 0; i < teamCount; i++) {
@@ -59,5 +61,16 @@ var Rules = (function () {
     });
   }
 
-  return { fmt: fmt, secs: secs, WRONG: WRONG, verdict: verdict, ranking: ranking };
+  // Each finished team's time in seconds on the organiser's board: the time
+  // its finish code carried, or else the organiser's clock at its mark.
+  function finishTimes(o) {
+    var times = {};
+    for (var k in o.fin) {
+      if (!Object.prototype.hasOwnProperty.call(o.fin, k)) continue;
+      times[k] = Object.prototype.hasOwnProperty.call(o.codes || {}, k) ? o.codes[k] : secs(o.start, o.fin[k]);
+    }
+    return times;
+  }
+
+  return { fmt: fmt, secs: secs, WRONG: WRONG, verdict: verdict, ranking: ranking, finishTimes: finishTimes };
 })();

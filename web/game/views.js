@@ -59,6 +59,7 @@ var Views = (function (Core, Rules) {
       d.teams.forEach(function (t, i) {
         var label = teamState(status[i]);
         h += '<button type="button" class="team-btn" data-team="' + i + '"' + teamStyle(t) + '>' +
+          '<span class="team-mark">' + Core.teamMark(i, t.color, 30) + '</span>' +
           '<span class="team-name">' + esc(t.name) + '</span>' +
           (label ? '<small class="team-state">' + label + '</small>' : '') + '</button>';
       });
@@ -92,12 +93,25 @@ var Views = (function (Core, Rules) {
     return h + '</div>';
   }
 
-  function finishedView(d, p) {
+  // The team's finish code, drawn from its stored start and finish: the same
+  // digits at every drawing and after every reload.
+  function finishCodeBox(d, i, time) {
+    var code = Core.finishCode(d, i, time);
+    return '<div class="fcode-box"><p class="lead" id="finishLead">קוד הסיום למארגן:</p>' +
+      '<p id="finishCode" class="fcode num" dir="ltr">' + Core.finishGroups(code) + '</p>' +
+      '<p class="hint">הקריאו את הקוד למארגן או שלחו לו אותו. הוא מקליד אותו במסך המארגן, והזמן שלכם נרשם בלוח.</p>' +
+      '<button type="button" class="btn" data-act="sharecode">📤 שליחת הקוד</button>' +
+      '<p id="shareMsg" class="hint" role="status"></p></div>';
+  }
+
+  function finishedView(d, i, p) {
     var msg = blank(d.treasure.msg) ? 'מצאתם את המטמון!' : d.treasure.msg;
+    var time = Rules.secs(p.start, p.finished);
     var h = '<div class="finish"><div class="finish-art">' + Core.art(d.theme, 120) + '</div>' +
       '<p class="win">🏆 ' + multiline(msg) + '</p>';
     if (d.code) h += '<p class="lead">הקוד הסודי:</p>' + slots(d, p.letters);
-    return h + '<p class="mytime">הזמן שלכם: <b class="num">' + Rules.fmt(Rules.secs(p.start, p.finished)) + '</b></p></div>';
+    return h + '<p class="mytime">הזמן שלכם: <b class="num">' + Rules.fmt(time) + '</b></p>' +
+      finishCodeBox(d, i, time) + '</div>';
   }
 
   function taskView(d, p, station, i) {
@@ -137,8 +151,9 @@ var Views = (function (Core, Rules) {
 
   // The team's screen at its stored progress p, on route r.
   function team(d, i, p, r) {
-    var h = '<section class="team"><h1 class="team-title">' + esc(d.teams[i].name) + '</h1>' + pills(r.length, p.step, !!p.finished);
-    if (p.finished) h += finishedView(d, p);
+    var h = '<section class="team"><h1 class="team-title">' + Core.teamMark(i, d.teams[i].color, 28) +
+      '<span>' + esc(d.teams[i].name) + '</span></h1>' + pills(r.length, p.step, !!p.finished);
+    if (p.finished) h += finishedView(d, i, p);
     else if (p.phase === 'task') h += taskView(d, p, Core.used(d)[r[p.step]], r[p.step]);
     else h += clueView(d, p, r);
     return h + '</section>';
@@ -148,11 +163,15 @@ var Views = (function (Core, Rules) {
 
   function board(d, o) {
     var h = '<ul class="board">';
+    var times = Rules.finishTimes(o);
     d.teams.forEach(function (t, i) {
       var fin = Object.prototype.hasOwnProperty.call(o.fin, i);
-      h += '<li class="board-row"' + teamStyle(t) + '><span class="board-name">' + esc(t.name) + '</span>';
+      var byCode = fin && Object.prototype.hasOwnProperty.call(o.codes, i);
+      h += '<li class="board-row"' + teamStyle(t) + '>' + Core.teamMark(i, t.color, 24) +
+        '<span class="board-name">' + esc(t.name) + '</span>';
       if (fin) {
-        h += '<span class="board-time">🏆 <b class="num">' + Rules.fmt(Rules.secs(o.start, o.fin[i])) + '</b></span>' +
+        h += '<span class="board-time">🏆 <b class="num">' + Rules.fmt(times[i]) + '</b>' +
+          (byCode ? ' <small class="by-code">📱 מקוד סיום</small>' : '') + '</span>' +
           '<button type="button" class="btn small-btn" data-unfin="' + i + '">ביטול</button>';
       } else {
         h += '<button type="button" class="btn small-btn" data-fin="' + i + '"' + (o.start ? '' : ' disabled') +
@@ -164,7 +183,7 @@ var Views = (function (Core, Rules) {
   }
 
   function rankLine(d, o) {
-    var order = Rules.ranking(o.fin, d.teams.length);
+    var order = Rules.ranking(Rules.finishTimes(o), d.teams.length);
     if (!order.length) return '';
     return '<p class="rank">🥇 ' + order.map(function (t, k) {
       return k + 1 + '. ' + esc(d.teams[t].name);
@@ -194,13 +213,23 @@ var Views = (function (Core, Rules) {
     return h + '</tbody></table></div></details>';
   }
 
+  // Where the organiser types a team's finish code (phone mode).
+  function finishEntry() {
+    return '<div class="fin-entry"><label for="finishIn">קוד סיום של קבוצה</label><div class="row">' +
+      '<input id="finishIn" type="text" inputmode="numeric" maxlength="16" autocomplete="off" enterkeyhint="done" dir="ltr"' +
+      ' aria-describedby="finishHint finMsg">' +
+      '<button type="button" class="btn btn--gold" data-act="finishcode">רישום הזמן</button></div>' +
+      '<p id="finishHint" class="hint">8 הספרות שהטלפון של הקבוצה מראה כשהיא מוצאת את המטמון.</p>' +
+      '<p id="finMsg" class="msg" role="status"></p></div>';
+  }
+
   // The organiser's screen with the clock at `now`.
   function org(d, o, codes, now) {
     return '<section class="org"><h1 class="org-title">🗺️ מסך המארגן</h1>' +
       '<div id="clock" class="clock num" role="timer">' + clockText(o, now) + '</div>' +
       '<button type="button" class="btn btn--gold" data-act="ostart">' +
       (o.start ? '↺ התחלה מחדש של השעון' : '▶ יוצאים לדרך!') + '</button>' +
-      board(d, o) + rankLine(d, o) + secrets(d, codes) +
+      board(d, o) + rankLine(d, o) + (d.mode === 'paper' ? '' : finishEntry()) + secrets(d, codes) +
       '<button type="button" class="btn btn--bad reset-btn" data-act="reset">🧹 איפוס המשחק במכשיר הזה</button></section>';
   }
 
