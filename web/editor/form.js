@@ -155,8 +155,8 @@ var Editor = (function (C, Core, B, View, SAMPLE) {
         var on = String(i === showTeam);
         if (b.getAttribute('aria-pressed') !== on) b.setAttribute('aria-pressed', on);
         if (b.lastChild.textContent !== t.name) b.lastChild.textContent = t.name;
-        var dot = 'background:' + t.color;
-        if (b.firstChild.getAttribute('style') !== dot) b.firstChild.setAttribute('style', dot);
+        var fill = b.firstChild.lastChild;
+        if (fill.getAttribute('fill') !== t.color) fill.setAttribute('fill', t.color);
       });
       return;
     }
