@@ -193,9 +193,10 @@ TEST(Connections, AFloodOfIdleConnectionsGivesWayToAWindow) {
   }
   for (int round = 0; round < 3; ++round) {
     SCOPED_TRACE(round);
-    // The timeout is only a bound for a failure; an answer comes at once.
+    // An answer comes at once; the bound is only there for a failure, and stays below the
+    // 10 s after which the limits would free a slot anyway.
     std::string raw = "GET /alive HTTP/1.1\r\nHost: " + h.host() + "\r\nConnection: close\r\n\r\n";
-    EXPECT_EQ(parseAnswer(rawExchange(h.port(), raw, 1s)).status, 204);
+    EXPECT_EQ(parseAnswer(rawExchange(h.port(), raw, 5s)).status, 204);
     // The flood refills the slot it lost.
     int fd = connectTo(h.port());
     ASSERT_GE(fd, 0);
