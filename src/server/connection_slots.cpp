@@ -31,8 +31,11 @@ void ConnectionSlots::waitingForHead(Id id, bool waiting) {
   std::lock_guard<std::mutex> lock(mu_);
   auto it = entries_.find(id);
   if (it == entries_.end()) return;
+  // The wait is timed from when it began: from the accept for a new connection (so the
+  // order in which connection threads happen to start changes nothing), and from the end
+  // of the last request for a connection kept alive.
+  if (waiting && !it->second.waiting) it->second.since = std::chrono::steady_clock::now();
   it->second.waiting = waiting;
-  if (waiting) it->second.since = std::chrono::steady_clock::now();
 }
 
 void ConnectionSlots::closing(Id id) {
