@@ -7,8 +7,8 @@
 #include <optional>
 #include <string>
 
-#include "server/json.h"
 #include "json/json_scan.h"
+#include "server/json.h"
 #include "site/news_doc.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -215,11 +215,11 @@ TEST(Connections, AFloodOfIdleConnectionsGivesWayToAWindow) {
 }
 
 // Clients that send requests for the editor page and never read the answers: each holds a
-// connection until the stall limit passes without progress (a tenth of 10 seconds here).
+// connection until the stall limit passes without progress (3 of the 10 seconds here).
 // Past the connection cap, new connections are closed at once; once the limits end the idle
 // ones, everyone is served.
 TEST(Connections, ClientsThatNeverReadAreCutAndServingResumes) {
-  Hunt h({.timeScale = 0.1});
+  Hunt h({.timeScale = 0.3});
   std::string get = "GET / HTTP/1.1\r\nHost: " + h.host() + "\r\n\r\n";
   std::string many;
   for (int i = 0; i < 50; ++i) many += get;
@@ -230,7 +230,12 @@ TEST(Connections, ClientsThatNeverReadAreCutAndServingResumes) {
     ::send(fd, many.data(), many.size(), MSG_NOSIGNAL);
     hogs.push_back(fd);
   }
-  std::this_thread::sleep_for(300ms);
+  // Every slot holds a whole head once each hog has an answer coming (or, for the few that
+  // gave way to a later hog before their head was read, has been closed).
+  for (int fd : hogs) {
+    pollfd p{fd, POLLIN, 0};
+    ASSERT_EQ(::poll(&p, 1, 3000), 1);
+  }
   // The cap is reached: a new connection is closed without an answer.
   EXPECT_EQ(h.request("GET", "/alive").status, 0);
   EXPECT_GT(triesUntilServed(h, 100), 0);  // the stall limit, then served again
