@@ -15,7 +15,10 @@ std::string newID() {
 }
 
 bool isID(std::string_view text) {
-  if (text.size() != kIDBytes * 2) return false;
+  return text.size() == kIDBytes * 2 && isLowerHex(text);
+}
+
+bool isLowerHex(std::string_view text) {
   for (char c : text)
     if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
   return true;

@@ -14,4 +14,7 @@ std::string newID();
 // Whether the text is exactly 20 characters from 0123456789abcdef.
 bool isID(std::string_view text);
 
+// Whether every character of the text is one of 0123456789abcdef (true for no text).
+bool isLowerHex(std::string_view text);
+
 }  // namespace hunt

@@ -49,11 +49,23 @@ std::string partsJSON(const std::optional<std::vector<std::string>>& parts) {
   return jsonText(nlohmann::json(*parts));
 }
 
-// The page scripts of a group (core, kit, game, editor), in the order web/scripts.json
+// The page scripts of a group (shell, core, kit, game, editor), in the order web/scripts.json
 // lists them: each relies on those before it.
 std::vector<std::string> scripts(const char* group) {
   static const nlohmann::json list = nlohmann::json::parse(asset("scripts.json"));
   return list.at(group).get<std::vector<std::string>>();
+}
+
+// The scripts of the groups, in order, joined by line feeds as they stand.
+std::string joinScripts(std::initializer_list<const char*> groups) {
+  std::string out;
+  for (const char* group : groups) {
+    for (const std::string& name : scripts(group)) {
+      if (!out.empty()) out += '\n';
+      out += asset(name);
+    }
+  }
+  return out;
 }
 
 // The named embedded files one after another, each compacted and ending in a line feed.
@@ -89,20 +101,10 @@ Templates loaded;
 // The editor keeps its own style and script in files by concern; they join its template
 // here, the scripts in their listed order.
 std::string editorTemplate() {
-  std::string js;
-  for (const std::string& name : scripts("editor")) {
-    if (!js.empty()) js += '\n';
-    js += asset(name);
-  }
   // The window mechanics that Base builds on come before it.
-  std::string shell;
-  for (const std::string& name : scripts("shell")) {
-    if (!shell.empty()) shell += '\n';
-    shell += asset(name);
-  }
   return replaceOnce(asset("editor/editor.html"), {{"__EDITORCSS__", asset("editor/editor.css")},
-                                                   {"__SHELLJS__", shell},
-                                                   {"__EDITORJS__", js}});
+                                                   {"__SHELLJS__", joinScripts({"shell"})},
+                                                   {"__EDITORJS__", joinScripts({"editor"})}});
 }
 
 // The print kit keeps the program alive as every window does.
@@ -179,12 +181,7 @@ void prepareTemplates() {
   p.baseJS = asset("shell/base.js");
   // Common, Core and the scripts that add the print kit and its Word form to Core, joined
   // by line feeds in their listed order.
-  for (const char* group : {"core", "kit"}) {
-    for (const std::string& name : scripts(group)) {
-      if (!p.coreJS.empty()) p.coreJS += '\n';
-      p.coreJS += asset(name);
-    }
-  }
+  p.coreJS = joinScripts({"core", "kit"});
   // The kit's credit line names the site's host. The mark is not a page placeholder: the
   // scripts must not be touched by the passes that fill pages.
   std::size_t mark = p.coreJS.find("@SITE_HOST@");

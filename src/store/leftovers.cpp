@@ -3,17 +3,12 @@
 
 #include "host/desktop.h"
 #include "host/disk.h"
+#include "host/ids.h"
 #include "host/process.h"
 #include "store/works.h"
 
 namespace hunt {
 namespace {
-
-bool isLowerHex(std::string_view s) {
-  for (char c : s)
-    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
-  return true;
-}
 
 // The temporary files in dir that are left behind, for targets that `ours` accepts.
 int removeIn(const std::string& dir, bool (*ours)(std::string_view target),

@@ -8,7 +8,7 @@
 'use strict';
 const test = require('node:test');
 const assert = require('node:assert/strict');
-const { startHunt, launchPlainBrowser } = require('./harness');
+const { startHunt, launchPlainBrowser, waitFor } = require('./harness');
 const { sample, packed } = require('./game_hunts');
 
 // Chromium starts slowing a hidden page's timers after a grace time (made short here where
@@ -26,12 +26,7 @@ async function jobWindow(hunt, route, body) {
   const before = hunt.windows().length;
   const res = await hunt.api(route, body);
   assert.equal(res.status, 200);
-  for (let i = 0; i < 250; i++) {
-    const w = hunt.windows();
-    if (w.length > before) return w[w.length - 1];
-    await sleep(20);
-  }
-  throw new Error('no window opened for ' + route);
+  return waitFor(() => hunt.windows()[before], 'a window for ' + route);
 }
 
 test('hidden editor, game and kit windows keep the program alive', async (t) => {
