@@ -4,6 +4,8 @@
  * stay apart.
  */
 'use strict';
+// The record's own table of text limits.
+const M = require('../tests/js/load.js').load().Core.MAXLEN;
 
 function fill(text, max) {
   return text.repeat(Math.ceil(max / text.length)).slice(0, max);
@@ -13,20 +15,20 @@ const COLORS = ['#e94f4f', '#3b82f6', '#22a06b', '#f5a524', '#8b5cf6', '#ec4899'
 
 function largestHunt(i = 0) {
   const stations = Array.from({ length: 12 }, (_, s) => ({
-    place: fill('מתחת לכרית "בחדר" ' + s + ' ', 80),
-    clue: fill('רָמֶז אָרוֹךְ מְאוֹד 🧭 ', 400),
-    task: fill('משימה: ספרו את הכיסאות\nבבית. ', 400),
-    answer: fill('חמש / 5 / חמישה / ', 120),
+    place: fill('מתחת לכרית "בחדר" ' + s + ' ', M.place),
+    clue: fill('רָמֶז אָרוֹךְ מְאוֹד 🧭 ', M.clue),
+    task: fill('משימה: ספרו את הכיסאות\nבבית. ', M.task),
+    answer: fill('חמש / 5 / חמישה / ', M.answer),
   }));
-  const teams = COLORS.map((color, t) => ({ name: fill('קבוצת הנמרים ' + t + ' ', 40), color }));
+  const teams = COLORS.map((color, t) => ({ name: fill('קבוצת הנמרים ' + t + ' ', M.team), color }));
   return {
     v: 1, kind: 'hunt',
-    title: fill('חיפוש המטמון הגדול של המשפחה ' + i + ' ', 90),
-    audience: fill('לכל המשפחה, בבית ובחצר ', 90),
+    title: fill('חיפוש המטמון הגדול של המשפחה ' + i + ' ', M.title),
+    audience: fill('לכל המשפחה, בבית ובחצר ', M.audience),
     theme: 'chanukah', mode: 'phone', order: 'rotate',
     code: 'אבגדהוזחטיכלמנסעפצקרשתךם', seed: 2147483647,
     teams, stations,
-    treasure: { place: fill('בארון ', 80), clue: fill('רמז למטמון ', 400), msg: fill('כל הכבוד! ', 300) },
+    treasure: { place: fill('בארון ', M.place), clue: fill('רמז למטמון ', M.clue), msg: fill('כל הכבוד! ', M.msg) },
   };
 }
 

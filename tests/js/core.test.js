@@ -8,6 +8,10 @@ const { load, plain } = require('./load.js');
 
 const { Common, Core } = load();
 
+// An empty station row as the record holds it.
+const BLANK_ROW = { place: '', clue: '', task: '', answer: '', hint: '', choices: [], pic: '' };
+const NO_TREASURE = { place: '', clue: '', msg: '', hint: '', pic: '' };
+
 // A normalised hunt with the given used stations (by place) and fields.
 function hunt(places, fields) {
   const stations = places.map((p) => (p ? { place: p, clue: 'רמז ל' + p, task: 'משימה ב' + p, answer: '' } : {}));
@@ -15,7 +19,7 @@ function hunt(places, fields) {
 }
 
 test('Core offers its members and hands on Common\'s', () => {
-  const own = ['LIMITS', 'TEAM_COLORS', 'TEAM_NAMES', 'blank', 'blankStation', 'normalize',
+  const own = ['LIMITS', 'MAXLEN', 'COSTS', 'CHOICES', 'TEAM_COLORS', 'TEAM_NAMES', 'blank', 'blankStation', 'normalize',
     'used', 'pack', 'unpack', 'route', 'steps', 'codes', 'letter', 'answerOK', 'hasAnswer', 'problems',
     'summary', 'THEMES', 'esc', 'art'];
   const keys = Object.keys(Core);
@@ -44,16 +48,16 @@ test('blank is a new hunt with a new seed each call', () => {
   const b = page.Core.blank();
   assert.deepEqual(plain(a), {
     v: 1, kind: 'hunt', title: '', audience: '', theme: 'general', mode: 'phone', order: 'rotate', code: '',
-    seed: 536870912,
+    seed: 536870912, young: false, hintMin: 5, skipMin: 15,
     teams: [{ name: 'האדומים', color: '#e94f4f' }, { name: 'הכחולים', color: '#2f7fe8' }],
-    stations: [1, 2, 3, 4].map(() => ({ place: '', clue: '', task: '', answer: '' })),
-    treasure: { place: '', clue: '', msg: 'מצאתם את המטמון! כל הכבוד!' },
+    stations: [1, 2, 3, 4].map(() => BLANK_ROW),
+    treasure: { place: '', clue: '', msg: 'מצאתם את המטמון! כל הכבוד!', hint: '', pic: '' },
   });
   assert.equal(b.seed, 1073741824);
   assert.notEqual(a.stations[0], a.stations[1]);
   assert.notEqual(a.teams, b.teams);
   assert.notEqual(Core.blankStation(), Core.blankStation());
-  assert.deepEqual(plain(Core.blankStation()), { place: '', clue: '', task: '', answer: '' });
+  assert.deepEqual(plain(Core.blankStation()), BLANK_ROW);
 });
 
 test('normalize of a value that is not a record gives a new blank hunt', () => {
@@ -74,12 +78,12 @@ test('normalize writes every key in order and drops unknown ones', () => {
   });
   assert.deepEqual(plain(d), {
     v: 1, kind: 'hunt', title: '', audience: '', theme: 'general', mode: 'phone', order: 'rotate', code: '',
-    seed: 7, teams: [{ name: 'א', color: '#123456' }],
-    stations: [{ place: 'p', clue: 'c', task: 't', answer: 'a' }],
-    treasure: { place: 'tp', clue: 'tc', msg: 'tm' },
+    seed: 7, young: false, hintMin: 5, skipMin: 15, teams: [{ name: 'א', color: '#123456' }],
+    stations: [{ ...BLANK_ROW, place: 'p', clue: 'c', task: 't', answer: 'a' }],
+    treasure: { ...NO_TREASURE, place: 'tp', clue: 'tc', msg: 'tm' },
   });
   assert.deepEqual(Object.keys(d), ['v', 'kind', 'title', 'audience', 'theme', 'mode', 'order', 'code', 'seed',
-    'teams', 'stations', 'treasure']);
+    'young', 'hintMin', 'skipMin', 'teams', 'stations', 'treasure']);
 });
 
 test('normalize repairs the top-level fields', () => {
@@ -110,10 +114,23 @@ test('normalize repairs the top-level fields', () => {
     [{ seed: '42abc' }, 'seed', 42],
     [{ seed: 12.7 }, 'seed', 12],
     [{ seed: 2147483647 }, 'seed', 2147483647],
-    [{ treasure: 'gold' }, 'treasure', { place: '', clue: '', msg: '' }],
-    [{}, 'treasure', { place: '', clue: '', msg: '' }],
-    [{ treasure: { place: long(81), clue: long(401), msg: long(301) } }, 'treasure',
-      { place: long(80), clue: long(400), msg: long(300) }],
+    [{ treasure: 'gold' }, 'treasure', NO_TREASURE],
+    [{}, 'treasure', NO_TREASURE],
+    [{ treasure: { place: long(81), clue: long(401), msg: long(301), hint: long(201) } }, 'treasure',
+      { ...NO_TREASURE, place: long(80), clue: long(400), msg: long(300), hint: long(200) }],
+    [{ treasure: { pic: PNG } }, 'treasure', { ...NO_TREASURE, pic: PNG }],
+    // Older records have no costs and no young flag: they read as the defaults.
+    [{}, 'hintMin', 5],
+    [{}, 'skipMin', 15],
+    [{ hintMin: 0, skipMin: 0 }, 'skipMin', 0],
+    [{ hintMin: 31 }, 'hintMin', 30],
+    [{ hintMin: -2 }, 'hintMin', 0],
+    [{ hintMin: '7 דקות' }, 'hintMin', 7],
+    [{ hintMin: 'x' }, 'hintMin', 5],
+    [{ skipMin: 61 }, 'skipMin', 60],
+    [{ young: true }, 'young', true],
+    [{ young: 'true' }, 'young', false],
+    [{ young: 1 }, 'young', false],
     [{}, 'stations', []],
     [{ stations: 'x' }, 'stations', []],
   ];
@@ -165,10 +182,36 @@ test('normalize repairs stations and keeps empty rows', () => {
     stations: [null, 'x', { place: 'פ'.repeat(81), clue: 1, task: 'ת'.repeat(401), answer: 'ע'.repeat(121) }],
   });
   assert.deepEqual(plain(d.stations), [
-    { place: '', clue: '', task: '', answer: '' },
-    { place: '', clue: '', task: '', answer: '' },
-    { place: 'פ'.repeat(80), clue: '1', task: 'ת'.repeat(400), answer: 'ע'.repeat(120) },
+    BLANK_ROW,
+    BLANK_ROW,
+    { ...BLANK_ROW, place: 'פ'.repeat(80), clue: '1', task: 'ת'.repeat(400), answer: 'ע'.repeat(120) },
   ]);
+});
+
+// A one-pixel PNG, the smallest picture a record holds.
+const PNG = 'data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAQAAAC1HAwCAAAAC0lEQVR42mNkYAAAAAYAAjCB0C8AAAAASUVORK5CYII=';
+
+test('normalize keeps hints, answers to choose and pictures within their limits', () => {
+  const row = (s) => plain(Core.normalize({ stations: [s] }).stations[0]);
+  // [station as stored, the members it reads back with]
+  const cases = [
+    [{ hint: 'ר'.repeat(201) }, { hint: 'ר'.repeat(200) }],
+    [{ choices: ['כן', 'לא', '', 'אולי', 'עוד'] }, { choices: ['כן', 'לא', '', 'אולי'] }],
+    [{ choices: ['ב'.repeat(41), 5, null] }, { choices: ['ב'.repeat(40), '5', ''] }],
+    [{ choices: 'כן/לא' }, { choices: [] }],
+    [{ pic: PNG }, { pic: PNG }],
+    [{ pic: PNG.replace('png', 'jpeg') }, { pic: PNG.replace('png', 'jpeg') }],
+    [{ pic: 'data:image/svg+xml;base64,PHN2Zz4=' }, { pic: '' }],
+    [{ pic: 'javascript:alert(1)' }, { pic: '' }],
+    [{ pic: 'https://example.com/a.png' }, { pic: '' }],
+    [{ pic: PNG + '"><script>' }, { pic: '' }],
+    [{ pic: 'data:image/png;base64,' + 'A'.repeat(60000) }, { pic: '' }],
+    [{ pic: 'data:image/png;base64,' + 'A'.repeat(60000 - 22) }, { pic: 'data:image/png;base64,' + 'A'.repeat(60000 - 22) }],
+    [{ pic: ['x'] }, { pic: '' }],
+  ];
+  for (const [input, want] of cases) {
+    assert.deepEqual(row(input), { ...BLANK_ROW, ...want }, JSON.stringify(input).slice(0, 80));
+  }
 });
 
 test('normalize never changes its argument', () => {

@@ -60,20 +60,23 @@ function randomList(g, keys, max) {
 
 function randomRecord(g) {
   if (g.int(20) === 0) return randomValue(g, 3);
-  const d = randomObject(g, ['title', 'audience', 'code', 'seed', 'treasure', 'v', '_summary'], 1);
+  const d = randomObject(g, ['title', 'audience', 'code', 'seed', 'treasure', 'v', '_summary', 'hintMin', 'skipMin', 'young'], 1);
   if (g.int(2)) d.theme = g.pick([...Object.keys(Common.THEMES), 'other', '']);
   if (g.int(2)) d.mode = g.pick(['phone', 'paper', 'PAPER', 1]);
   if (g.int(2)) d.order = g.pick(['rotate', 'same', 'x']);
   if (g.int(3)) d.seed = g.pick([g.int(4294967296), -g.int(100), String(g.int(1e6)) + 'x', d.seed]);
   d.teams = randomList(g, ['name', 'color'], 12);
-  d.stations = randomList(g, ['place', 'clue', 'task', 'answer'], 16);
+  d.stations = randomList(g, ['place', 'clue', 'task', 'answer', 'hint', 'choices', 'pic'], 16);
   if (g.int(4)) d.code = randomText(g);
   return d;
 }
 
 function checkValid(d, what) {
   assert.deepEqual(Object.keys(d), ['v', 'kind', 'title', 'audience', 'theme', 'mode', 'order', 'code', 'seed',
-    'teams', 'stations', 'treasure'], what);
+    'young', 'hintMin', 'skipMin', 'teams', 'stations', 'treasure'], what);
+  assert.equal(typeof d.young, 'boolean', what);
+  assert.ok(Number.isInteger(d.hintMin) && d.hintMin >= 0 && d.hintMin <= 30, what);
+  assert.ok(Number.isInteger(d.skipMin) && d.skipMin >= 0 && d.skipMin <= 60, what);
   assert.equal(d.v, 1);
   assert.equal(d.kind, 'hunt');
   assert.ok(Object.hasOwn(Common.THEMES, d.theme), what);
@@ -85,9 +88,11 @@ function checkValid(d, what) {
     assert.match(t.color, /^#[0-9a-fA-F]{6}$/, what);
   }
   for (const s of d.stations) {
-    for (const [k, max] of [['place', 80], ['clue', 400], ['task', 400], ['answer', 120]]) {
-      assert.ok(typeof s[k] === 'string' && s[k].length <= max, what);
+    for (const k of ['place', 'clue', 'task', 'answer', 'hint', 'pic']) {
+      assert.ok(typeof s[k] === 'string' && s[k].length <= Core.MAXLEN[k], what);
     }
+    assert.ok(Array.isArray(s.choices) && s.choices.length <= 4, what);
+    for (const c of s.choices) assert.ok(typeof c === 'string' && c.length <= Core.MAXLEN.choice, what);
   }
   assert.ok(d.code.length <= 24 && !/\s/.test(d.code), what);
 }

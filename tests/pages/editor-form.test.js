@@ -179,6 +179,25 @@ test('editor form and preview', async (t) => {
     assert.equal(await page.isDisabled('#addTeam'), false);
   });
 
+  await t.test('every text field takes its limit from the record\'s table', async () => {
+    await h.loadHunt(page, h.readyHunt(3));
+    const fields = await page.evaluate(() => Array.from(document.querySelectorAll('input[type="text"], textarea'))
+      .filter((el) => el.closest('main'))
+      .map((el) => ({
+        id: el.id || el.outerHTML.slice(0, 60),
+        // The record field behind the control: fixed fields name it, rows name theirs.
+        key: el.dataset.max || el.dataset.f || (el.dataset.tname !== undefined ? 'team' : '') ||
+          (el.dataset.choice !== undefined ? 'choice' : ''),
+        max: el.maxLength,
+      })));
+    const table = await page.evaluate(() => Core.MAXLEN);
+    assert.ok(fields.length >= 6 + 3 * 4 + 3, 'the fixed fields, the station fields and the team names');
+    for (const f of fields) {
+      assert.ok(Object.hasOwn(table, f.key), `${f.id}: a field the table does not know`);
+      assert.equal(f.max, table[f.key], `${f.id} (${f.key})`);
+    }
+  });
+
   await t.test('team names and colours write back without rebuilding the row', async () => {
     await h.loadHunt(page, h.readyHunt(3));
     await page.click('[data-tname="1"]');

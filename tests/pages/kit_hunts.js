@@ -5,6 +5,8 @@
 'use strict';
 const SAMPLE = require('../fixtures/sample_hunt.json');
 const { largestHunt } = require('../../bench/largest_hunt');
+// The record's own table of text limits, so these hunts follow it when a limit changes.
+const M = require('../js/load.js').load().Core.MAXLEN;
 
 function fill(text, max) {
   return text.repeat(Math.ceil(max / text.length)).slice(0, max);
@@ -26,11 +28,11 @@ function eight(h) {
 }
 
 function all(mode) {
-  const h = eight(twelve({ ...SAMPLE, mode, title: fill(WIDE, 90), audience: fill(WIDE, 90), code: fill('שמצטפךםןא', 24) }));
+  const h = eight(twelve({ ...SAMPLE, mode, title: fill(WIDE, M.title), audience: fill(WIDE, M.audience), code: fill('שמצטפךםןא', M.code) }));
   return {
-    ...withStations(h, () => ({ place: fill(WIDE, 80), clue: fill(WIDE, 400), task: fill(WIDE, 400), answer: fill(WIDE, 120) })),
-    teams: h.teams.map((t) => ({ ...t, name: fill(WIDE, 40) })),
-    treasure: { place: fill(WIDE, 80), clue: fill(WIDE, 400), msg: fill(WIDE, 300) },
+    ...withStations(h, () => ({ place: fill(WIDE, M.place), clue: fill(WIDE, M.clue), task: fill(WIDE, M.task), answer: fill(WIDE, M.answer) })),
+    teams: h.teams.map((t) => ({ ...t, name: fill(WIDE, M.team) })),
+    treasure: { place: fill(WIDE, M.place), clue: fill(WIDE, M.clue), msg: fill(WIDE, M.msg) },
   };
 }
 
@@ -39,26 +41,26 @@ const EDGE_HUNTS = [
   ['sample', SAMPLE],
   ['paper mode', { ...SAMPLE, mode: 'paper' }],
   ['one station', { ...SAMPLE, stations: SAMPLE.stations.slice(0, 1) }],
-  ['title 90', { ...SAMPLE, title: fill(WIDE, 90), audience: fill(WIDE, 90) }],
-  ['place 80', { ...withStations(SAMPLE, () => ({ place: fill(WIDE, 80) })), treasure: { ...SAMPLE.treasure, place: fill(WIDE, 80) } }],
-  ['clue 400', { ...withStations(SAMPLE, () => ({ clue: fill(WIDE, 400) })), treasure: { ...SAMPLE.treasure, clue: fill(WIDE, 400) } }],
-  ['task 400', withStations(SAMPLE, () => ({ task: fill(WIDE, 400) }))],
-  ['answer 120', withStations(SAMPLE, () => ({ answer: fill(WIDE, 120) }))],
-  ['message 300', { ...SAMPLE, treasure: { ...SAMPLE.treasure, msg: fill(WIDE, 300) } }],
-  ['code 24', { ...SAMPLE, code: fill('שמצטפךםןא', 24) }],
+  ['title 90', { ...SAMPLE, title: fill(WIDE, M.title), audience: fill(WIDE, M.audience) }],
+  ['place 80', { ...withStations(SAMPLE, () => ({ place: fill(WIDE, M.place) })), treasure: { ...SAMPLE.treasure, place: fill(WIDE, M.place) } }],
+  ['clue 400', { ...withStations(SAMPLE, () => ({ clue: fill(WIDE, M.clue) })), treasure: { ...SAMPLE.treasure, clue: fill(WIDE, M.clue) } }],
+  ['task 400', withStations(SAMPLE, () => ({ task: fill(WIDE, M.task) }))],
+  ['answer 120', withStations(SAMPLE, () => ({ answer: fill(WIDE, M.answer) }))],
+  ['message 300', { ...SAMPLE, treasure: { ...SAMPLE.treasure, msg: fill(WIDE, M.msg) } }],
+  ['code 24', { ...SAMPLE, code: fill('שמצטפךםןא', M.code) }],
   ['12 stations', twelve(SAMPLE)],
-  ['8 teams', { ...eight(SAMPLE), teams: eight(SAMPLE).teams.map((t) => ({ ...t, name: fill(WIDE, 40) })) }],
+  ['8 teams', { ...eight(SAMPLE), teams: eight(SAMPLE).teams.map((t) => ({ ...t, name: fill(WIDE, M.team) })) }],
   ['all together, phone', all('phone')],
   ['all together, paper', all('paper')],
   ['largest hunt', largestHunt()],
   ['words longer than a line', {
-    ...withStations(SAMPLE, () => ({ place: 'ש'.repeat(80), clue: 'מ'.repeat(400), task: 'ש'.repeat(400), answer: 'ם'.repeat(120) })),
-    title: 'ש'.repeat(90), code: 'ש'.repeat(24), teams: [{ name: 'ש'.repeat(40) }, { name: 'ם'.repeat(40) }],
-    treasure: { place: 'ש'.repeat(80), clue: 'מ'.repeat(400), msg: 'ש'.repeat(300) },
+    ...withStations(SAMPLE, () => ({ place: 'ש'.repeat(M.place), clue: 'מ'.repeat(M.clue), task: 'ש'.repeat(M.task), answer: 'ם'.repeat(M.answer) })),
+    title: 'ש'.repeat(M.title), code: 'ש'.repeat(M.code), teams: [{ name: 'ש'.repeat(M.team) }, { name: 'ם'.repeat(M.team) }],
+    treasure: { place: 'ש'.repeat(M.place), clue: 'מ'.repeat(M.clue), msg: 'ש'.repeat(M.msg) },
   }],
   ['a line break after every word', {
-    ...withStations(SAMPLE, () => ({ clue: fill('מים\n', 400), task: fill('שמש\n', 400) })),
-    treasure: { ...SAMPLE.treasure, msg: fill('כל\n', 300) },
+    ...withStations(SAMPLE, () => ({ clue: fill('מים\n', M.clue), task: fill('שמש\n', M.task) })),
+    treasure: { ...SAMPLE.treasure, msg: fill('כל\n', M.msg) },
   }],
 ];
 

@@ -16,6 +16,31 @@ var Core = (function (C) {
 
   var LIMITS = { stations: 12, teams: 8 };
 
+  // The longest text of each field, in UTF-16 code units (the unit of an
+  // input's maxlength). The editor writes every maxlength from this table and
+  // the tests and benchmarks build their longest hunts from it, so a limit
+  // changes here and nowhere else. `choice` is one answer to choose; `pic` is
+  // a whole picture address.
+  var MAXLEN = {
+    title: 90,
+    audience: 90,
+    code: 24,
+    team: 40,
+    place: 80,
+    clue: 400,
+    task: 400,
+    answer: 120,
+    hint: 200,
+    choice: 40,
+    msg: 300,
+    pic: 60000
+  };
+
+  // Whole minutes added to a team's time for help, and the number of answers
+  // to choose from that a station may offer.
+  var COSTS = { hintMin: { lo: 0, hi: 30, def: 5 }, skipMin: { lo: 0, hi: 60, def: 15 } };
+  var CHOICES = { min: 2, max: 4 };
+
   // Indexed together: a team without a usable name or colour takes the row
   // of its position.
   var TEAM_COLORS = ['#e94f4f', '#2f7fe8', '#2bb673', '#f2a93b', '#9b59d6', '#18b4c4', '#e85fa8', '#8a7f6b'];
@@ -28,7 +53,7 @@ var Core = (function (C) {
   /* ---- The hunt record ---- */
 
   function blankStation() {
-    return { place: '', clue: '', task: '', answer: '' };
+    return { place: '', clue: '', task: '', answer: '', hint: '', choices: [], pic: '' };
   }
 
   function defaultTeam(i) {
@@ -47,9 +72,12 @@ var Core = (function (C) {
       order: 'rotate',
       code: '',
       seed: C.newSeed(),
+      young: false,
+      hintMin: COSTS.hintMin.def,
+      skipMin: COSTS.skipMin.def,
       teams: [defaultTeam(0), defaultTeam(1)],
       stations: [blankStation(), blankStation(), blankStation(), blankStation()],
-      treasure: { place: '', clue: '', msg: TREASURE_MSG }
+      treasure: { place: '', clue: '', msg: TREASURE_MSG, hint: '', pic: '' }
     };
   }
 
@@ -81,7 +109,7 @@ var Core = (function (C) {
     var teams = [];
     for (var i = 0; i < src.length && i < LIMITS.teams; i++) {
       var t = record(src[i]);
-      teams.push({ name: C.str(t.name, 40) || TEAM_NAMES[i], color: teamColor(t.color, i) });
+      teams.push({ name: C.str(t.name, MAXLEN.team) || TEAM_NAMES[i], color: teamColor(t.color, i) });
     }
     return teams.length ? teams : fallback;
   }
@@ -92,13 +120,50 @@ var Core = (function (C) {
     for (var i = 0; i < src.length && i < LIMITS.stations; i++) {
       var s = record(src[i]);
       stations.push({
-        place: C.str(s.place, 80),
-        clue: C.str(s.clue, 400),
-        task: C.str(s.task, 400),
-        answer: C.str(s.answer, 120)
+        place: C.str(s.place, MAXLEN.place),
+        clue: C.str(s.clue, MAXLEN.clue),
+        task: C.str(s.task, MAXLEN.task),
+        answer: C.str(s.answer, MAXLEN.answer),
+        hint: C.str(s.hint, MAXLEN.hint),
+        choices: normChoices(s.choices),
+        pic: normPic(s.pic)
       });
     }
     return stations;
+  }
+
+  // Answers to choose, the first the right one: at most CHOICES.max texts,
+  // kept as typed (empty ones too, so the editor's rows stay where they were).
+  function normChoices(list) {
+    if (!Array.isArray(list)) return [];
+    return list.slice(0, CHOICES.max).map(function (c) {
+      return C.str(c, MAXLEN.choice);
+    });
+  }
+
+  // A picture is a JPEG or PNG data address within its limit; anything else,
+  // including an address of another kind that a page could fetch or run,
+  // reads as no picture.
+  var PIC = /^data:image\/(?:jpeg|png);base64,[A-Za-z0-9+\/]+={0,2}$/;
+
+  function normPic(v) {
+    return typeof v === 'string' && v.length <= MAXLEN.pic && PIC.test(v) ? v : '';
+  }
+
+  function normTreasure(v) {
+    var t = record(v);
+    return {
+      place: C.str(t.place, MAXLEN.place),
+      clue: C.str(t.clue, MAXLEN.clue),
+      msg: C.str(t.msg, MAXLEN.msg),
+      hint: C.str(t.hint, MAXLEN.hint),
+      pic: normPic(t.pic)
+    };
+  }
+
+  function cost(v, key) {
+    var c = COSTS[key];
+    return C.int(v, c.lo, c.hi, c.def);
   }
 
   // A valid hunt record made from any value; never throws and never changes
@@ -107,20 +172,22 @@ var Core = (function (C) {
   function normalize(d) {
     var b = blank();
     if (!isObject(d)) return b;
-    var t = record(d.treasure);
     return {
       v: 1,
       kind: 'hunt',
-      title: C.str(d.title, 90),
-      audience: C.str(d.audience, 90),
+      title: C.str(d.title, MAXLEN.title),
+      audience: C.str(d.audience, MAXLEN.audience),
       theme: isThemeKey(d.theme) ? d.theme : 'general',
       mode: d.mode === 'paper' ? 'paper' : 'phone',
       order: d.order === 'same' ? 'same' : 'rotate',
-      code: C.str(d.code, 24).replace(/\s/g, ''),
+      code: C.str(d.code, MAXLEN.code).replace(/\s/g, ''),
       seed: C.int(d.seed, 1, MAX_SEED, b.seed),
+      young: d.young === true,
+      hintMin: cost(d.hintMin, 'hintMin'),
+      skipMin: cost(d.skipMin, 'skipMin'),
       teams: normTeams(d.teams, b.teams),
       stations: normStations(d.stations),
-      treasure: { place: C.str(t.place, 80), clue: C.str(t.clue, 400), msg: C.str(t.msg, 300) }
+      treasure: normTreasure(d.treasure)
     };
   }
 
@@ -339,6 +406,9 @@ var Core = (function (C) {
 
   return {
     LIMITS: LIMITS,
+    MAXLEN: MAXLEN,
+    COSTS: COSTS,
+    CHOICES: CHOICES,
     TEAM_COLORS: TEAM_COLORS,
     TEAM_NAMES: TEAM_NAMES,
     blank: blank,

@@ -453,7 +453,15 @@ var Editor = (function (C, Core, B, View, SAMPLE) {
     window.addEventListener('pagehide', draftNow);
   }
 
+  // The fixed fields of the page take their limits from the record's table.
+  function limits() {
+    Array.prototype.forEach.call(document.querySelectorAll('[data-max]'), function (el) {
+      el.maxLength = Core.MAXLEN[el.getAttribute('data-max')];
+    });
+  }
+
   function build() {
+    limits();
     $('parts').insertAdjacentHTML('beforeend', View.partsList());
     countParts();
     $('themes').innerHTML = View.themeTiles();

@@ -42,15 +42,16 @@ var View = (function (C, Core) {
       return '<div class="team">' +
         '<input type="color" class="swatch"' + attr('value', t.color) + attr('data-tcolor', i) +
         attr('aria-label', 'הצבע של ' + t.name) + '>' + Core.teamMark(i, t.color, 22) +
-        '<input type="text" maxlength="40" autocomplete="off"' + attr('value', t.name) + attr('data-tname', i) +
+        '<input type="text" autocomplete="off"' + attr('maxlength', Core.MAXLEN.team) + attr('value', t.name) + attr('data-tname', i) +
         attr('aria-label', 'שם הקבוצה ' + (i + 1)) + '>' +
         '<button type="button" class="x"' + attr('data-tdel', i) + attr('aria-label', 'מחיקת ' + t.name) +
         (one ? ' disabled' : '') + '>×</button></div>';
     }).join('');
   }
 
-  function field(id, f, i, label, max, hint, value, area) {
-    var common = ' id="' + id + i + '"' + attr('data-f', f) + attr('data-i', i) + ' maxlength="' + max + '"' +
+  // A station's text field; its limit is the record's own for that field.
+  function field(id, f, i, label, hint, value, area) {
+    var common = ' id="' + id + i + '"' + attr('data-f', f) + attr('data-i', i) + attr('maxlength', Core.MAXLEN[f]) +
       attr('placeholder', hint);
     var control = area ? '<textarea' + common + '>' + esc(value) + '</textarea>'
       : '<input type="text" autocomplete="off"' + common + attr('value', value) + '>';
@@ -73,11 +74,11 @@ var View = (function (C, Core) {
       '<button type="button" class="x" aria-label="מחיקת התחנה"' + attr('data-del', i) + '>🗑</button>' +
       '</span></div>';
     return '<div class="st' + (mark ? ' bad' : '') + '" id="st' + i + '">' + head +
-      field('p', 'place', i, 'איפה מחביאים', 80, 'למשל: ארון הספרים', s.place) +
-      field('c', 'clue', i, 'הרמז שמוביל לכאן', 400, 'חידה שמובילה למקום הזה, בלי לכתוב את שמו', s.clue, true) +
+      field('p', 'place', i, 'איפה מחביאים', 'למשל: ארון הספרים', s.place) +
+      field('c', 'clue', i, 'הרמז שמוביל לכאן', 'חידה שמובילה למקום הזה, בלי לכתוב את שמו', s.clue, true) +
       '<div class="g2">' +
-      field('t', 'task', i, 'משימה או שאלה בתחנה (לא חובה)', 400, 'למשל: כמה ימים חנוכה?', s.task) +
-      field('a', 'answer', i, 'התשובה (לא חובה)', 120, 'כמה תשובות? מפרידים ב- /', s.answer) +
+      field('t', 'task', i, 'משימה או שאלה בתחנה (לא חובה)', 'למשל: כמה ימים חנוכה?', s.task) +
+      field('a', 'answer', i, 'התשובה (לא חובה)', 'כמה תשובות? מפרידים ב- /', s.answer) +
       '</div>' + (mark ? '<p class="why">' + esc(why(mark)) + '</p>' : '') + '</div>';
   }
 
