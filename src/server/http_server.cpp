@@ -164,8 +164,10 @@ std::vector<std::string> transferCodings(const Parser::value_type& msg) {
 int Connection::toRequest(const Parser& parser, Request& req) {
   const auto& msg = parser.get();
   if (msg.version() != 11 && msg.version() != 10) return 400;
-  // Two Host fields leave it open which one names the server (RFC 9112 3.2).
-  if (msg.count(http::field::host) > 1) return 400;
+  // Two Host fields leave it open which one names the server; an HTTP/1.1 request must
+  // name it (RFC 9112 3.2).
+  std::size_t hosts = msg.count(http::field::host);
+  if (hosts > 1 || (hosts == 0 && msg.version() == 11)) return 400;
   // Only the origin form names a path here: "*" and absolute or authority forms do not.
   if (!msg.target().starts_with("/")) return 400;
   // A request whose codings do not end with chunked has a body of unknown length; one

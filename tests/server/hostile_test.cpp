@@ -86,6 +86,10 @@ TEST_F(HostileTest, FramingIsParsedStrictlyAndAnsweredAtOnce) {
       {"two Host fields",
        "GET /alive HTTP/1.1\r\nHost: " + h.host() + "\r\nHost: " + h.host() + "\r\n\r\n", 400,
        "bad request\n"},
+      {"HTTP/1.1 without a Host field", "GET /alive HTTP/1.1\r\nConnection: close\r\n\r\n", 400,
+       "bad request\n"},
+      {"HTTP/1.0 without a Host field: not ours to serve", "GET /alive HTTP/1.0\r\n\r\n", 403,
+       "forbidden\n"},
       {"a target without its leading slash",
        "GET %2fapi%2fstate HTTP/1.1\r\nHost: " + h.host() + "\r\nX-Token: " + h.token() +
            "\r\n\r\n",
