@@ -77,7 +77,10 @@ function assertEightMarks(found, where) {
 test('finish codes', async (t) => {
   const hunt = await startHunt();
   const browser = await launchBrowser();
-  t.after(async () => { await browser.close(); hunt.stop(); });
+  // The phone's steps run from a file and ask the program nothing; on a busy machine they
+  // can outlast the watchdog's 45 seconds, so the program is kept alive as a window would.
+  const keep = setInterval(() => fetch(`${hunt.base}/alive`).catch(() => {}), 5000);
+  t.after(async () => { clearInterval(keep); await browser.close(); hunt.stop(); });
   fs.mkdirSync(SHOTS, { recursive: true });
 
   const h = sample();
