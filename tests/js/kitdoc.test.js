@@ -48,8 +48,8 @@ test('the document carries the name and the credit, and the parts come in the ki
 
 test('guide and treasure of two teams give the listed block sequence', () => {
   const five = ['p', 'p', 'p', 'p', 'p'];
-  // The guide ends with its line on finish codes (phone mode).
-  const head = ['h1', 'p', 'h2', 'table', 'h2', 'p', 'p', 'p', 'break'];
+  // The guide ends with its lines on finish codes and the organiser's code (phone mode).
+  const head = ['h1', 'p', 'h2', 'table', 'h2', 'p', 'p', 'p', 'p', 'break'];
   assert.deepEqual(kinds(doc(small(), ['guide', 'treasure']).blocks),
     [...head, 'p', 'p', 'break', ...five, 'break', ...five]);
   const noMsg = small({ treasure: { place: 'ארון', clue: 'ר', msg: '' } });
@@ -68,7 +68,7 @@ test('no document begins with a page break, whichever part comes first', () => {
 
 test('the guide\'s stations table in phone mode, with a code', () => {
   const d = doc(small({ code: 'אב' }), ['guide']);
-  const [h1, sub, h2, table, h2b, route1, route2, finish] = d.blocks;
+  const [h1, sub, h2, table, h2b, route1, route2, finish, org] = d.blocks;
   assert.deepEqual(h1, { t: 'h1', runs: [{ color: '0b1d49'.replace('0b1d49', '06283d'), text: 'ציד' }] });
   assert.deepEqual(sub, { t: 'p', runs: [{ color: '555555', text: 'מדריך למארגן · 2 תחנות · 2 קבוצות · קוד סודי' }] });
   assert.deepEqual(h2, { t: 'h2', runs: [{ color: '06283d', text: 'התחנות' }] });
@@ -90,7 +90,11 @@ test('the guide\'s stations table in phone mode, with a code', () => {
   // A colour stored in capitals is written in capitals.
   assert.deepEqual(route2.runs, [{ b: true, color: '2F7FE8', text: '▲ ב: ' }, { text: 'מקום 2 ← מקום 1 ← 🏆 ארון' }]);
   assert.deepEqual(finish, { t: 'p', runs: [{ text: Core.FINISH_LINE }] });
-  assert.ok(!JSON.stringify(doc(small({ mode: 'paper' }), ['guide'])).includes(Core.FINISH_LINE), 'paper mode has no finish codes');
+  const orgCode = Core.orgCode(Core.normalize(small()));
+  assert.deepEqual(org, { t: 'p', runs: [{ text: Core.ORG_LINE[0] }, { b: true, text: orgCode }, { text: Core.ORG_LINE[1] }] });
+  const paper = JSON.stringify(doc(small({ mode: 'paper' }), ['guide']));
+  assert.ok(!paper.includes(Core.FINISH_LINE), 'paper mode has no finish codes');
+  assert.ok(!paper.includes(Core.ORG_LINE[0]), 'nor an organiser\'s code');
 });
 
 test('paper mode: five columns and signs without a code; without a code no letters', () => {
@@ -124,7 +128,7 @@ test('a station sign and the treasure sign, in phone mode: one centred cell per 
     return b.rows[0][0].paras;
   };
   assert.deepEqual(sign(d.blocks[0]), [
-    [{ size: 11, color: '777777', text: 'להחביא ב: מקום 1' }], gap,
+    [{ size: 11, color: '777777', text: 'תחנה 1 · איפה להחביא: מקום 1' }], gap,
     [{ b: true, size: 32, color: '3b0f5c', text: 'מצאתם תחנה!' }], gap,
     [{ size: 16, text: 'הקלידו בטלפון את הקוד:' }],
     [{ b: true, size: 60, color: '8e2bd1', text: codes.stations[0] }], gap,
@@ -154,17 +158,17 @@ test('seven cards make four rows, the last with an empty second cell', () => {
     [{ b: true, size: 9, color: 'ABCDEF', text: '● צוות · כרטיס 1 מתוך 7' }],
     [{ b: true, text: 'מתחילים! הרמז הראשון:' }],
     [{ b: true, size: 13, text: 'רמז 1' }],
-    [{ size: 8, color: '888888', text: 'למארגן: בהתחלה, ביד' }],
+    [{ size: 8, color: '888888', text: 'למארגן: נותנים ביד בהתחלה' }],
   ]);
   assert.deepEqual(table.rows[0][1].paras, [
     [{ b: true, size: 9, color: 'ABCDEF', text: '● צוות · כרטיס 2 מתוך 7' }],
-    [{ b: true, text: 'כל הכבוד! הגעתם ל: מקום 1.' }],
+    [{ b: true, text: 'כל הכבוד! הגעתם לתחנה: מקום 1' }],
     [{ size: 10, text: 'משימה: משימה' }],
     [{ size: 10, text: 'האות לקוד הסודי: ' }, { b: true, size: 14, text: 'א' }],
     [{ b: true, size: 13, text: 'רמז 2' }],
-    [{ size: 8, color: '888888', text: 'למארגן: להחביא ב: מקום 1' }],
+    [{ size: 8, color: '888888', text: 'למארגן · איפה להחביא: מקום 1' }],
   ]);
-  assert.deepEqual(cellText(table.rows[3][0]).slice(1), ['כל הכבוד! הגעתם ל: מקום 6.', 'רמז למטמון', 'למארגן: להחביא ב: מקום 6']);
+  assert.deepEqual(cellText(table.rows[3][0]).slice(1), ['כל הכבוד! הגעתם לתחנה: מקום 6', 'רמז למטמון', 'למארגן · איפה להחביא: מקום 6']);
 });
 
 test('team sheets: a row per visit and the code boxes by code points', () => {

@@ -17,7 +17,7 @@
  * The host places this script right after Core and adds its members to it,
  * so every window sees one Core object.
  */
-(function (C, Core) {
+(function (C, Core, P) {
   'use strict';
 
   // The one place that names the maker's site host on the page side.
@@ -36,6 +36,11 @@
   // The guide's line on finish codes (phone mode), shared with the Word kit's guide.
   var FINISH_LINE = 'קבוצה שמוצאת את המטמון מקבלת בטלפון קוד סיום של 8 ספרות. מקלידים אותו במסך המארגן של המשחק, ' +
     'בחלון התוכנה או בקובץ הטלפון, והזמן של הקבוצה נרשם בלוח, גם בלי אינטרנט.';
+
+  // The guide's line on the organiser's code (phone mode), before and after
+  // the code itself; shared with the Word kit's guide.
+  var ORG_LINE = ['קוד המארגן: ', '. בקובץ הטלפון, מסך המארגן (ובו כל המקומות, הקודים והתשובות) נפתח רק אחרי שמקלידים ' +
+    'את הקוד הזה. שמרו אותו אצלכם ואל תגלו אותו לקבוצות.'];
 
   var CREDIT = 'נבנה בתוכנה dod ev ivadid · טוברל · ' + SITE_HOST;
 
@@ -436,12 +441,14 @@
     if (d.code) {
       items.push('בכל תחנה הקבוצה מקבלת אות. בסוף, מהאותיות מרכיבים את הקוד הסודי: ' + codeTag(C.esc(d.code)) + '.');
     }
-    items.push(C.esc(C.prep('המטמון מוחבא ב', '')) + bold(d.treasure.place || DASH) +
-      (k.phone ? ', עם השלט שלו (קוד ' + codeTag(k.codes.treasure) + ').' : '.'));
+    items.push(P.treasureAt(d.treasure.place, k.phone ? k.codes.treasure : '', bold, codeTag));
     if (d.order === 'rotate' && d.teams.length > 1) {
       items.push('כל קבוצה מתחילה בתחנה אחרת, כדי שלא כולן יגיעו יחד לאותו מקום.');
     }
-    if (k.phone) items.push(C.esc(FINISH_LINE));
+    if (k.phone) {
+      items.push(C.esc(FINISH_LINE));
+      items.push(C.esc(ORG_LINE[0]) + codeTag(Core.orgCode(d)) + C.esc(ORG_LINE[1]));
+    }
     return '<ol>' + items.map(function (s) {
       return '<li>' + s + '</li>';
     }).join('') + '</ol>';
@@ -463,11 +470,11 @@
     }
     var rows = k.u.map(function (s, i) {
       var l = Core.letter(d, i);
-      return cells(String(i + 1), bold(s.place), codeTag(k.codes.stations[i]), C.esc(s.clue),
+      return cells(String(i + 1), bold(P.place(s.place)), codeTag(k.codes.stations[i]), C.esc(s.clue),
         C.esc(s.task || DASH), C.esc(Core.hasAnswer(s.answer) ? s.answer : DASH), l ? bold(l) : DASH);
     });
     var t = d.treasure;
-    rows.push(cells('🏆', bold(t.place), codeTag(k.codes.treasure), C.esc(t.clue), C.esc(t.msg), '', ''));
+    rows.push(cells('🏆', bold(P.place(t.place)), codeTag(k.codes.treasure), C.esc(t.clue), C.esc(t.msg), '', ''));
     return '<table class="tb"><thead>' + row(head.map(C.esc), 'th') + '</thead><tbody>' + rows.join('') +
       '</tbody></table>';
   }
@@ -476,9 +483,9 @@
     var d = k.d;
     var rows = d.teams.map(function (team, t) {
       var way = Core.route(d, t).map(function (i) {
-        return C.esc(k.u[i].place);
+        return C.esc(P.place(k.u[i].place));
       });
-      way.push('🏆 ' + C.esc(d.treasure.place));
+      way.push('🏆 ' + C.esc(P.place(d.treasure.place)));
       return row(['<span class="nw">' + dot(t, team.color) + bold(team.name) + '</span>', way.join(' ← ')]);
     });
     return '<table class="tb"><tbody>' + rows.join('') + '</tbody></table>';
@@ -497,7 +504,7 @@
         })[0];
         return dot(t, team.color) + C.esc(team.name) + ': כרטיס ' + (card.k + 1);
       });
-      return row([bold(s.place), here.join(' · ')]);
+      return row([bold(P.place(s.place)), here.join(' · ')]);
     });
     return '<table class="tb"><thead>' + row(['המקום', 'הכרטיסים שמחביאים בו'], 'th') + '</thead><tbody>' +
       rows.join('') + '</tbody></table>';
@@ -534,7 +541,7 @@
     var pages = [];
     var half = [];
     list.forEach(function (s) {
-      s.no = s.no + ' · להחביא ב: ' + s.place;
+      s.no = P.signHide(s.no, s.place);
       var fit = fitSign(k, s);
       if (fit.tall) {
         if (half.length) pages.push('<div class="signs">' + half.join('') + '</div>');
@@ -562,11 +569,11 @@
       color: team.color,
       count: 'כרטיס ' + (c.k + 1) + ' מתוך ' + count,
       countMm: 0,
-      head: c.k === 0 ? 'מתחילים! הרמז הראשון:' : C.prep('כל הכבוד! הגעתם ל', c.atPlace) + '.',
+      head: c.k === 0 ? P.FIRST_CARD : P.arrived(c.atPlace),
       task: c.task ? 'משימה: ' + c.task : '',
       letter: c.letter,
       clue: (c.next === -1 ? '🏆 ' : '🧭 ') + c.clue,
-      hide: 'למארגן: ' + (c.at === null ? c.atPlace : C.prep('להחביא ב', c.atPlace))
+      hide: P.cardHide(c.atPlace, c.at === null)
     };
   }
 
@@ -687,5 +694,6 @@
   Core.PARTS = PARTS;
   Core.CREDIT = CREDIT;
   Core.FINISH_LINE = FINISH_LINE;
+  Core.ORG_LINE = ORG_LINE;
   Core.kitParts = kitParts;
-})(Common, Core);
+})(Common, Core, Phrases);

@@ -8,7 +8,7 @@
  * The host places this script after the print kit script and adds kitDoc
  * to Core.
  */
-(function (C, Core) {
+(function (C, Core, P) {
   'use strict';
 
   var R = C.R;
@@ -98,12 +98,12 @@
     k.u.forEach(function (s, i) {
       var letter = Core.letter(d, i);
       var answer = (Core.hasAnswer(s.answer) ? s.answer : DASH) + (letter ? '  · אות: ' + letter : '');
-      rows.push([plainCell(i + 1), plainCell(s.place, { b: true })]
+      rows.push([plainCell(i + 1), plainCell(P.place(s.place), { b: true })]
         .concat(k.phone ? [plainCell(k.codes.stations[i], { b: true })] : [],
           [plainCell(s.clue), plainCell(s.task), plainCell(answer)]));
     });
     var t = d.treasure;
-    rows.push([plainCell(TROPHY), plainCell(t.place, { b: true })]
+    rows.push([plainCell(TROPHY), plainCell(P.place(t.place), { b: true })]
       .concat(k.phone ? [plainCell(k.codes.treasure, { b: true })] : [],
         [plainCell(t.clue), plainCell(t.msg), plainCell(d.code ? 'קוד: ' + d.code : DASH)]));
     return rows;
@@ -123,12 +123,15 @@
     k.blocks.push(heading('h2', 'המסלול של כל קבוצה', k.ink));
     d.teams.forEach(function (team, ti) {
       var places = Core.route(d, ti).map(function (i) {
-        return k.u[i].place;
+        return P.place(k.u[i].place);
       });
-      places.push(TROPHY + ' ' + d.treasure.place);
+      places.push(TROPHY + ' ' + P.place(d.treasure.place));
       k.blocks.push(para([R(named(team, ti) + ': ', { b: true, color: hex(team.color) }), R(places.join(' ← '))], { space: 3 }));
     });
-    if (k.phone) k.blocks.push(para([R(Core.FINISH_LINE)]));
+    if (k.phone) {
+      k.blocks.push(para([R(Core.FINISH_LINE)]));
+      k.blocks.push(para([R(Core.ORG_LINE[0]), R(Core.orgCode(d), { b: true }), R(Core.ORG_LINE[1])]));
+    }
   }
 
   /* ---- Signs ---- */
@@ -139,11 +142,11 @@
   // every table and for the next page's break, so no empty page comes between.
   var SIGN_HEIGHT = 690;
 
-  function sign(k, place, isTreasure, code, task, letter) {
+  function sign(k, name, place, isTreasure, code, task, letter) {
     newPage(k);
     var paras = [];
     var gap = [R('', { size: 10 })];
-    paras.push([R(C.prep('להחביא ב', place), { size: 11, color: '777777' })], gap);
+    paras.push([R(P.signHide(name, place), { size: 11, color: '777777' })], gap);
     paras.push([R(isTreasure ? TROPHY + ' מצאתם את המטמון!' : 'מצאתם תחנה!', { b: true, size: 32, color: k.ink })], gap);
     if (k.phone) {
       paras.push([R('הקלידו בטלפון את הקוד:', { size: 16 })]);
@@ -157,10 +160,10 @@
 
   function signs(k) {
     k.u.forEach(function (s, i) {
-      sign(k, s.place, false, k.codes.stations[i], s.task, Core.letter(k.d, i));
+      sign(k, 'תחנה ' + (i + 1), s.place, false, k.codes.stations[i], s.task, Core.letter(k.d, i));
     });
     var t = k.d.treasure;
-    sign(k, t.place, true, k.codes.treasure, t.msg, '');
+    sign(k, 'המטמון', t.place, true, k.codes.treasure, t.msg, '');
   }
 
   /* ---- Clue cards ---- */
@@ -169,13 +172,12 @@
     var color = hex(team.color);
     var paras = [
       [R(named(team, ti) + ' · כרטיס ' + (step.k + 1) + ' מתוך ' + count, { b: true, size: 9, color: color })],
-      [R(step.k === 0 ? 'מתחילים! הרמז הראשון:' : C.prep('כל הכבוד! הגעתם ל', step.atPlace) + '.', { b: true })]
+      [R(step.k === 0 ? P.FIRST_CARD : P.arrived(step.atPlace), { b: true })]
     ];
     if (step.task) paras.push([R('משימה: ' + step.task, { size: 10 })]);
     if (step.letter) paras.push([R('האות לקוד הסודי: ', { size: 10 }), R(step.letter, { b: true, size: 14 })]);
     paras.push([R(step.clue, { b: true, size: 13 })]);
-    var hide = step.at === null ? step.atPlace : C.prep('להחביא ב', step.atPlace);
-    paras.push([R('למארגן: ' + hide, { size: 8, color: '888888' })]);
+    paras.push([R(P.cardHide(step.atPlace, step.at === null), { size: 8, color: '888888' })]);
     return { paras: paras };
   }
 
@@ -254,4 +256,4 @@
   }
 
   Core.kitDoc = kitDoc;
-})(Common, Core);
+})(Common, Core, Phrases);

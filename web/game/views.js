@@ -5,7 +5,7 @@
  * (data-team, data-act, data-fin, data-unfin), which the page script reads
  * once on the screen's container.
  */
-var Views = (function (Core, Rules) {
+var Views = (function (Core, Rules, P) {
   'use strict';
 
   var esc = Core.esc;
@@ -115,7 +115,7 @@ var Views = (function (Core, Rules) {
   }
 
   function taskView(d, p, station, i) {
-    var h = '<p class="found">🎉 מצאתם! ' + esc(station.place) + '</p>';
+    var h = '<p class="found">🎉 ' + esc(P.arrived(station.place)) + '</p>';
     var letter = Core.letter(d, i);
     if (letter) {
       h += '<p class="lead">האות שלכם לקוד הסודי:</p><div class="tile">' + esc(letter) + '</div>' + slots(d, p.letters);
@@ -205,10 +205,10 @@ var Views = (function (Core, Rules) {
       (phone ? '<th scope="col">קוד</th>' : '') + '<th scope="col">תשובה</th>' +
       (withCode ? '<th scope="col">אות</th>' : '') + '</tr></thead><tbody>';
     Core.used(d).forEach(function (s, i) {
-      h += row([String(i + 1), esc(s.place), phone ? '<b>' + codes.stations[i] + '</b>' : null,
+      h += row([String(i + 1), esc(P.place(s.place)), phone ? '<b>' + codes.stations[i] + '</b>' : null,
         Core.hasAnswer(s.answer) ? esc(s.answer) : '—', withCode ? esc(Core.letter(d, i)) : null]);
     });
-    h += row(['🏆', esc(d.treasure.place), phone ? '<b>' + codes.treasure + '</b>' : null,
+    h += row(['🏆', esc(P.place(d.treasure.place)), phone ? '<b>' + codes.treasure + '</b>' : null,
       withCode ? 'הקוד: <bdi>' + esc(d.code) + '</bdi>' : '', withCode ? '' : null]);
     return h + '</tbody></table></div></details>';
   }
@@ -238,4 +238,4 @@ var Views = (function (Core, Rules) {
   }
 
   return { titleOf: titleOf, inkOn: inkOn, teamState: teamState, intro: intro, team: team, org: org, clockText: clockText };
-})(Core, Rules);
+})(Core, Rules, Phrases);
