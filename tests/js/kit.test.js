@@ -90,7 +90,7 @@ test('the kit result: title, style sheet in the design\'s colours with the credi
   const k = Core.kitParts({ ...hunt(2), theme: 'purim' }, ['guide']);
   assert.deepEqual(Object.keys(k), ['title', 'css', 'body']);
   assert.equal(k.title, 'חיפוש');
-  for (const c of ['#ff8a3d', '#3b0f5c', '#8e2bd1', '#fff7f2']) assert.ok(k.css.includes(c), c);
+  for (const c of ['#ff8a3d', '#3b0f5c', '#fff7f2']) assert.ok(k.css.includes(c), c);
   assert.match(k.css, /@page \{ size: A4; margin: 12mm 12mm 15mm; @bottom-center \{ content: "נבנה בתוכנה dod ev ivadid · טוברל · tovrel\.example"/);
   assert.match(k.css, /print-color-adjust: exact/);
   assert.ok(!k.css.includes('#f0c04f'), 'no colour of another design');
@@ -302,7 +302,7 @@ test('long texts take smaller type first, then fewer cards or a sign a page', ()
     return [...Core.kitParts(d, ['signs']).body.matchAll(/<div class="(signs[^"]*|sign f\d)"/g)].map((m) => m[1]);
   };
   assert.deepEqual(signs('משימה'), ['signs', 'sign f0', 'sign f0', 'signs', 'sign f0', 'sign f0']);
-  assert.deepEqual(signs(fill(words, 250)), ['signs', 'sign f3', 'sign f0', 'signs', 'sign f0', 'sign f0']);
+  assert.deepEqual(signs(fill(words, 250)), ['signs', 'sign f2', 'sign f0', 'signs', 'sign f0', 'sign f0']);
   assert.deepEqual(signs(fill(words, 400)), ['signs tall', 'sign f0', 'signs', 'sign f0', 'sign f0', 'signs', 'sign f0']);
   // Typed line breaks print, unless they would take a box past its page.
   const lines = (n) => {

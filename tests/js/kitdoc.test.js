@@ -128,7 +128,7 @@ test('a station sign and the treasure sign, in phone mode: one centred cell per 
     return b.rows[0][0].paras;
   };
   assert.deepEqual(sign(d.blocks[0]), [
-    [{ size: 11, color: '777777', text: 'תחנה 1 · איפה להחביא: מקום 1' }], gap,
+    [{ size: 9, color: '888888', text: 'תחנה 1 · איפה להחביא: מקום 1' }], gap,
     [{ b: true, size: 32, color: '3b0f5c', text: 'מצאתם תחנה!' }], gap,
     [{ size: 16, text: 'הקלידו בטלפון את הקוד:' }],
     [{ b: true, size: 60, color: '8e2bd1', text: codes.stations[0] }], gap,

@@ -56,6 +56,7 @@
   var PT = 25.4 / 72;
   var PX = 25.4 / 96;
   var PAGE_H = 270;
+  var INSET = 1; // the space every page element keeps from its page's edges
   var FLOOR = 8;
 
   // The estimated advance of one UTF-16 unit, in ems.
@@ -143,7 +144,7 @@
     { h: 8.5, task: 8, let: 9, clue: 9 },
     { h: FLOOR, task: FLOOR, let: FLOOR, clue: FLOOR }
   ];
-  var CARD_W = 83; // inside the card's padding and cutting line
+  var CARD_W = 82.2; // inside the page's inset, the card's padding and its cutting line
   var CARD_FRAME = 4 + 2.5 + 2 + 0.4;
   var CARD_GAP = 1.5;
   // Rows of cards a page can hold: eight cards when they fit 66 mm, else six,
@@ -234,12 +235,15 @@
   var SIGN_LEVELS = [14, 13, 12, 11];
   var SIGN_H = 131;
   var SIGN_TALL = 268;
-  var SIGN_W = 168; // inside the sign's padding and cutting line
+  var SIGN_W = 167; // inside the page's inset, the sign's padding and its cutting line
   var SIGN_FRAME = 16 + 1;
   var SIGN_GAP = 3;
+  // The organiser's line on a sign is small and grey, as on the clue cards:
+  // children read the sign, and its heading must be what their eyes meet first.
+  var SIGN_NO = 9;
 
   function signMm(k, s, size) {
-    var h = SIGN_FRAME + 70 * 0.95 * PX + textMm(s.no, 13, SIGN_W, true) + 26 * 1.2 * PT;
+    var h = SIGN_FRAME + 70 * 0.95 * PX + textMm(s.no, SIGN_NO, SIGN_W, false) + 26 * 1.2 * PT;
     var parts = 3;
     if (k.phone) {
       h += 11 * 1.5 * PT + 54 * 1.1 * PT + 2 + 2.4;
@@ -317,6 +321,11 @@
       'html { -webkit-print-color-adjust: exact; print-color-adjust: exact; }',
       'body { font: 11pt/1.5 ' + sans + '; color: #15161c; direction: rtl; background: #fff; margin: 0; overflow-wrap: break-word; }',
       '.sec:not(:first-child), .signs:not(:first-child), .cards:not(:first-child), .big:not(:first-child) { break-before: page; }',
+      // Every page element stands a little inside its page, above and at both sides: the
+      // printer clips a page at its content area, rounded to its own pixels, and a border,
+      // rule or background that reached that edge would lose its outer line.
+      '.sec, .signs, .cards { padding: ' + INSET + 'mm ' + INSET + 'mm 0; }',
+      '.big { margin: ' + INSET + 'mm ' + INSET + 'mm 0; }',
       '.head { display: flex; align-items: center; gap: 12px; background: ' + t.b + '; border-radius: 12px; padding: 10px 16px; margin-bottom: 10px; }',
       '.head .t { font: bold 22pt/1.2 ' + serif + '; color: ' + t.a + '; }',
       '.head .s { font-size: 10.5pt; color: #dfe4f2; }',
@@ -343,19 +352,18 @@
   // Signs, cards, team sheets and the full-page panels.
   function paperCSS(t, serif) {
     return [
-      // The side padding keeps the cutting lines clear of the page's clip at its edges.
-      '.signs { display: grid; grid-template-columns: minmax(0, 1fr); grid-auto-rows: minmax(' + SIGN_H + 'mm, auto); row-gap: 6mm; padding: 0 .4mm; }',
+      '.signs { display: grid; grid-template-columns: minmax(0, 1fr); grid-auto-rows: minmax(' + SIGN_H + 'mm, auto); row-gap: 6mm; }',
       '.sign { display: flex; flex-direction: column; align-items: center; justify-content: center; justify-content: safe center; gap: ' + SIGN_GAP + 'mm; text-align: center; box-sizing: border-box; padding: 8mm; background: ' + t.paper + '; border: .5mm dashed #999; break-inside: avoid; }',
       '.sign svg { flex: none; }',
       '.signs.tall { grid-auto-rows: ' + SIGN_TALL + 'mm; }',
-      '.sign .no { font-size: 13pt; font-weight: bold; color: ' + t.c + '; }',
+      '.sign .no { font-size: ' + SIGN_NO + 'pt; color: #888; }',
       '.sign h3 { font: bold 26pt/1.2 ' + serif + '; color: ' + t.ink + '; margin: 0; }',
       '.sign p { margin: 0; }',
       '.bigc { font-size: 54pt; font-weight: 800; letter-spacing: 8px; line-height: 1.1; color: ' + t.b + '; background: #fff; border: 1.2mm solid ' + t.a + '; border-radius: 5mm; padding: 1mm 8mm; direction: ltr; }',
       '.sign .task { font-size: 14pt; font-weight: 600; max-width: 150mm; }',
       '.let { font-size: 13pt; }',
       '.tile { display: inline-block; font: 800 22pt/1.2 ' + serif + '; color: ' + t.a + '; background: ' + t.b + '; border-radius: 2mm; padding: 0 3mm; margin-inline-start: 2mm; vertical-align: middle; }',
-      '.cards { display: grid; grid-template-columns: minmax(0, 1fr) minmax(0, 1fr); grid-auto-rows: minmax(' + CARD_ROWS[0].mm + 'mm, auto); gap: ' + CARD_GAP + 'mm 2mm; padding: 0 .4mm; }',
+      '.cards { display: grid; grid-template-columns: minmax(0, 1fr) minmax(0, 1fr); grid-auto-rows: minmax(' + CARD_ROWS[0].mm + 'mm, auto); gap: ' + CARD_GAP + 'mm 2mm; }',
       '.card { display: flex; flex-direction: column; gap: ' + CARD_GAP + 'mm; box-sizing: border-box; padding: 2.5mm 4mm 2mm; border: .4mm dashed #999; border-top: 4mm solid var(--team); break-inside: avoid; }',
       '.card .top { display: flex; justify-content: space-between; gap: 2mm; font-size: 9pt; font-weight: bold; color: #555; }',
       '.card .top span { flex: none; }',

@@ -146,7 +146,7 @@
     newPage(k);
     var paras = [];
     var gap = [R('', { size: 10 })];
-    paras.push([R(P.signHide(name, place), { size: 11, color: '777777' })], gap);
+    paras.push([R(P.signHide(name, place), { size: 9, color: '888888' })], gap);
     paras.push([R(isTreasure ? TROPHY + ' מצאתם את המטמון!' : 'מצאתם תחנה!', { b: true, size: 32, color: k.ink })], gap);
     if (k.phone) {
       paras.push([R('הקלידו בטלפון את הקוד:', { size: 16 })]);
