@@ -245,7 +245,7 @@ test('treasure page and certificates', () => {
   const [page, cert] = body.split('\n');
   assert.ok(page.includes('<h1>🏆 מצאתם את המטמון!</h1><p class="msg">כל הכבוד</p><p>הקוד הסודי: <span class="code">_ _ _</span></p>'));
   assert.ok(page.includes('width="150"'));
-  assert.ok(cert.includes(`<h1>תעודת הוקרה</h1><p>מוענקת לקבוצת</p><div class="tn" style="color:#010203">${Core.teamMark(0, '#010203', 36)}א</div><p>על השתתפות במשחק dod ev ivadid</p><p>מקום</p><div class="ln"></div><p>זמן</p><div class="ln"></div>`));
+  assert.ok(cert.includes(`<h1>תעודת הוקרה</h1><p>מוענקת לקבוצת</p><div class="tn" style="color:#010203">${Core.teamMark(0, '#010203', 36)}א</div><p>על השתתפות במשחק dod ev ivadid</p><div class="fill"><span>מקום:</span><span class="ln"></span></div><div class="fill"><span>זמן:</span><span class="ln"></span></div>`));
   assert.ok(cert.includes('width="110"'));
   const noCode = Core.kitParts(hunt(2), ['treasure']).body;
   assert.ok(!noCode.includes('הקוד הסודי'));

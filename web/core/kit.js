@@ -390,7 +390,10 @@
       '.big p { font-size: 16pt; margin: 0; }',
       '.big .code { font-size: 22pt; }',
       '.tn { font: bold 30pt/1.2 ' + serif + '; display: flex; flex-wrap: wrap; align-items: center; justify-content: center; gap: 4mm; }',
-      '.ln { width: 60%; height: 10mm; border-bottom: 1.5px solid #888; }'
+      // A certificate's label stands on its own line to write on.
+      '.fill { display: flex; align-items: baseline; gap: 3mm; width: 60%; font-size: 16pt; }',
+      '.fill span { flex: none; min-width: 13mm; text-align: start; }',
+      '.fill .ln { flex: 1; height: 10mm; border-bottom: 1.5px solid #888; }'
     ];
   }
 
@@ -664,7 +667,8 @@
       blocks.push('<div class="big">' + C.art(d.theme, 110) + '<h1>תעודת הוקרה</h1><p>מוענקת לקבוצת</p>' +
         '<div class="tn" style="color:' + team.color + '">' + Core.teamMark(t, team.color, 36) + C.esc(team.name) + '</div>' +
         '<p>על השתתפות במשחק ' + C.esc(k.title) + '</p>' +
-        '<p>מקום</p><div class="ln"></div><p>זמן</p><div class="ln"></div></div>');
+        '<div class="fill"><span>מקום:</span><span class="ln"></span></div>' +
+        '<div class="fill"><span>זמן:</span><span class="ln"></span></div></div>');
     });
     return blocks;
   }
