@@ -2,7 +2,8 @@
  * document model (a title, a credit line and a list of blocks) that the host
  * writes as a .docx file. It covers the kit's five parts in the printed
  * order, laid out for a word processor: no pictures, one sign per page, the
- * clue cards two to a table row and a shorter guide. Sizes are points,
+ * clue cards two to a table row (one, across the page, when they are long), the
+ * treasure page and certificates framed as full pages, and a shorter guide. Sizes are points,
  * colours six hex digits without "#", widths percent of the table's width.
  *
  * The host places this script after the print kit script and adds kitDoc
@@ -70,6 +71,7 @@
       ink: hex(theme.ink),
       themeB: hex(theme.b),
       themeC: hex(theme.c),
+      paper: hex(theme.paper),
       phone: d.mode === 'phone',
       u: Core.used(d),
       codes: Core.codes(d),
@@ -181,12 +183,31 @@
     return { paras: paras };
   }
 
+  // Cards come two to a row while their texts are short. A team whose longest card holds
+  // more than LONG_CARD units of clue and task would have rows taller than half a page,
+  // one to a page with half of it empty; its cards come one to a row across the page
+  // instead, as tall as half their height, and fill the pages.
+  var LONG_CARD = 350;
+
+  function longCards(cards) {
+    return cards.some(function (c) {
+      return c.clue.length + c.task.length > LONG_CARD;
+    });
+  }
+
   function clues(k) {
     k.d.teams.forEach(function (team, ti) {
       newPage(k);
       k.blocks.push(heading('h1', 'כרטיסי רמזים · ' + named(team, ti), hex(team.color)));
       var cards = Core.steps(k.d, ti);
       var rows = [];
+      if (longCards(cards)) {
+        cards.forEach(function (c) {
+          rows.push([card(team, ti, c, cards.length)]);
+        });
+        k.blocks.push({ t: 'table', border: 'dashed', widths: [100], height: 150, rows: rows });
+        return;
+      }
       for (var i = 0; i < cards.length; i += 2) {
         rows.push([card(team, ti, cards[i], cards.length),
           i + 1 < cards.length ? card(team, ti, cards[i + 1], cards.length) : { paras: [[]] }]);
@@ -225,30 +246,56 @@
 
   /* ---- Treasure and certificates ---- */
 
+  var WRITE_LINE = '______________________';
+
+  // A full page framed as the printed kit's panels: one cell as tall as the page's text
+  // area, tinted in the design's paper colour, its lines centred across and up and down.
+  function panel(k, paras) {
+    newPage(k);
+    var gap = [R('', { size: 12 })];
+    var spaced = [];
+    paras.forEach(function (p, i) {
+      if (i) spaced.push(gap);
+      spaced.push(p);
+    });
+    k.blocks.push({ t: 'table', center: true, height: SIGN_HEIGHT, rows: [[{ paras: spaced, shade: k.paper }]] });
+  }
+
+  // The design's picture, w points wide, as a paragraph list: none without a picture.
+  function picture(k, w) {
+    return k.art ? [[{ img: k.art, w: w, h: Math.round(w * 0.95) }]] : [];
+  }
+
   function treasure(k) {
     var d = k.d;
-    newPage(k);
-    k.blocks.push(centred(14, [R(TROPHY + ' מצאתם את המטמון!', { size: 40, b: true, color: k.ink })]));
-    if (d.treasure.msg) k.blocks.push(centred(14, [R(d.treasure.msg, { size: 18, color: k.ink })]));
+    var paras = picture(k, 150).concat([[R(TROPHY + ' מצאתם את המטמון!', { size: 40, b: true, color: k.ink })]]);
+    if (d.treasure.msg) paras.push([R(d.treasure.msg, { size: 18, color: k.ink })]);
+    if (d.code) {
+      paras.push([R('הקוד הסודי: ', { size: 18 }), R(Array.from(d.code).map(function () {
+        return '_';
+      }).join(' '), { size: 24, b: true, color: k.ink })]);
+    }
+    panel(k, paras);
     d.teams.forEach(function (team, ti) {
-      newPage(k);
-      [
-        R('תעודת הוקרה', { size: 40, b: true, color: k.ink }),
-        R('מוענקת לקבוצת', { size: 16 }),
-        R(named(team, ti), { size: 30, b: true, color: hex(team.color) }),
-        R('על השתתפות במשחק ' + k.name, { size: 16 }),
-        R('מקום: ____________   זמן: ____________', { size: 16 })
-      ].forEach(function (run) {
-        k.blocks.push(centred(12, [run]));
-      });
+      panel(k, picture(k, 110).concat([
+        [R('תעודת הוקרה', { size: 40, b: true, color: k.ink })],
+        [R('מוענקת לקבוצת', { size: 16 })],
+        [R(named(team, ti), { size: 30, b: true, color: hex(team.color) })],
+        [R('על השתתפות במשחק ' + k.name, { size: 16 })],
+        [R('מקום: ', { size: 16 }), R(WRITE_LINE, { size: 16, color: '888888' })],
+        [R('זמן: ', { size: 16 }), R(WRITE_LINE, { size: 16, color: '888888' })]
+      ]));
     });
   }
 
   var MAKERS = { guide: guide, signs: signs, clues: clues, sheets: sheets, treasure: treasure };
 
-  // The kit as a Word document model, for the chosen parts (all when none).
-  function kitDoc(d, parts) {
+  // The kit as a Word document model, for the chosen parts (all when none). art, when
+  // given, is the design's picture as a PNG data address (the page draws it; this script
+  // touches no canvas), shown on the treasure page and the certificates.
+  function kitDoc(d, parts, art) {
     var k = context(Core.normalize(d));
+    k.art = typeof art === 'string' && art.indexOf('data:image/png;base64,') === 0 ? art : '';
     chosenParts(parts).forEach(function (id) {
       MAKERS[id](k);
     });
