@@ -20,7 +20,7 @@ const PHONES = [
   { name: '390x844', viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true },
 ];
 const WRONG = 'הקוד לא נכון. קוד המארגן הוא 4 ספרות, והוא מודפס במדריך למארגן.';
-const WAIT = 'הקוד לא היה נכון 5 פעמים ברצף. אפשר לנסות שוב בעוד 30 שניות.';
+const WAIT = 'הקלדתם קוד לא נכון 5 פעמים ברצף. אפשר לנסות שוב בעוד 30 שניות.';
 
 // Every text of the hunt's secrets is distinctive, so a hit can only be a leak.
 function hunt() {
@@ -82,6 +82,17 @@ test('the organiser screen of the phone file opens only with the organiser code'
   const res = await app.api('/api/export', { name: 'דלת', data: packed(h) });
   const address = pathToFileURL((await res.json()).path).href;
 
+  // First: the phone file needs no program, which ends itself when nothing asks it anything.
+  await t.test('the program\'s game window opens the organiser screen at once and shows the code', async () => {
+    const page = await browser.newPage({ viewport: { width: 1280, height: 800 } });
+    await page.goto(await playAddress(app, packed(h)));
+    await page.click('[data-act="org"]');
+    await page.waitForSelector('[data-act="ostart"]');
+    assert.equal(await page.$('#orgIn'), null);
+    assert.ok((await page.textContent('#screen')).includes('קוד המארגן לקובץ הטלפון: ' + orgCode));
+    await page.close();
+  });
+
   await t.test('nothing of a station not reached shows, on the intro, a team\'s first clue or the door', async () => {
     const ctx = await browser.newContext(PHONES[1]);
     const page = await ctx.newPage();
@@ -109,9 +120,13 @@ test('the organiser screen of the phone file opens only with the organiser code'
   await t.test('a wrong code says so; the fifth in a row holds the door for 30 seconds', async () => {
     const ctx = await browser.newContext(PHONES[0]);
     const page = await ctx.newPage();
+    // The page's clock moves only when the test moves it. While it stands, no frame is
+    // drawn, so buttons are pressed by the page's own click, not by a pointer.
+    const press = (sel) => page.$eval(sel, (b) => b.click());
     await page.clock.install({ time: Date.UTC(2026, 11, 14, 16) });
     await page.goto(address);
-    await page.tap('[data-act="org"]');
+    await page.clock.pauseAt((await page.evaluate(() => Date.now())) + 1000);
+    await press('[data-act="org"]');
     const wrong = orgCode === '1111' ? '2222' : '1111';
     for (let i = 1; i <= 4; i++) {
       await page.fill('#orgIn', wrong);
@@ -120,21 +135,19 @@ test('the organiser screen of the phone file opens only with the organiser code'
       assert.equal(await page.$('[data-act="ostart"]'), null);
     }
     await page.fill('#orgIn', wrong);
-    await page.tap('[data-act="orgcode"]');
+    await press('[data-act="orgcode"]');
     assert.equal(await page.textContent('#orgMsg'), WAIT);
     assert.equal(await page.isDisabled('#orgIn'), true);
     assert.equal(await page.isDisabled('[data-act="orgcode"]'), true);
     await assertNoSecrets(page, hidden, 'the wait');
-    await page.screenshot({ path: path.join(SHOTS, 'door-wait-360x640.png') });
-    assert.deepEqual(await axeAll(page), []);
     // Going away and back does not shorten the wait.
-    await page.tap('#homeBtn');
-    await page.tap('[data-act="org"]');
+    await press('#homeBtn');
+    await press('[data-act="org"]');
     assert.equal(await page.isDisabled('#orgIn'), true);
     await page.clock.runFor(29000);
     assert.equal(await page.isDisabled('#orgIn'), true, 'still waiting after 29 seconds');
     await page.clock.runFor(1500);
-    await page.waitForSelector('#orgIn:not([disabled])');
+    assert.equal(await page.isDisabled('#orgIn'), false, 'open again after 30 seconds');
     assert.equal(await page.textContent('#orgMsg'), '');
     // The count starts again: one more wrong code is only wrong.
     await page.fill('#orgIn', wrong);
@@ -142,19 +155,19 @@ test('the organiser screen of the phone file opens only with the organiser code'
     assert.equal(await page.textContent('#orgMsg'), WRONG);
     // The right code opens the screen, with its table and finish-code entry.
     await page.fill('#orgIn', ` ${orgCode} `);
-    await page.tap('[data-act="orgcode"]');
-    await page.waitForSelector('[data-act="ostart"]');
+    await press('[data-act="orgcode"]');
+    assert.ok(await page.$('[data-act="ostart"]'));
     assert.ok(await page.$('#finishIn'));
-    await page.tap('.secret summary');
+    await press('.secret summary');
     const opened = await exposed(page);
     for (const s of hidden.filter((x) => x !== orgCode)) assert.ok(opened.includes(s), `the opened screen shows "${s}"`);
     // It stays open on this page; a new page asks again.
-    await page.tap('#homeBtn');
-    await page.tap('[data-act="org"]');
+    await press('#homeBtn');
+    await press('[data-act="org"]');
     assert.ok(await page.$('[data-act="ostart"]'));
     await page.reload();
-    await page.tap('[data-act="org"]');
-    await page.waitForSelector('#orgIn');
+    await press('[data-act="org"]');
+    assert.ok(await page.$('#orgIn'));
     await ctx.close();
   });
 
@@ -162,25 +175,21 @@ test('the organiser screen of the phone file opens only with the organiser code'
     await t.test(`the door at ${phone.name}: a look and no accessibility finding`, async () => {
       const ctx = await browser.newContext(phone);
       const page = await ctx.newPage();
+      // The page's time of day stands still, so the wait below never ends; timers run.
+      await page.clock.setFixedTime(Date.UTC(2026, 11, 14, 16));
       await page.goto(address);
       await page.tap('[data-act="org"]');
       await page.fill('#orgIn', '0000');
       await page.tap('[data-act="orgcode"]');
       await page.screenshot({ path: path.join(SHOTS, `door-${phone.name}.png`) });
       assert.deepEqual(await axeAll(page), []);
+      for (let i = 0; i < 4; i++) await page.press('#orgIn', 'Enter');
+      assert.equal(await page.textContent('#orgMsg'), WAIT);
+      await page.screenshot({ path: path.join(SHOTS, `door-wait-${phone.name}.png`) });
+      assert.deepEqual(await axeAll(page), []);
       const box = await page.$eval('[data-act="orgcode"]', (b) => b.getBoundingClientRect().toJSON());
       assert.ok(box.right <= phone.viewport.width && box.left >= 0, 'the button stands inside the screen');
       await ctx.close();
     });
   }
-
-  await t.test('the program\'s game window opens the organiser screen at once and shows the code', async () => {
-    const page = await browser.newPage({ viewport: { width: 1280, height: 800 } });
-    await page.goto(await playAddress(app, packed(h)));
-    await page.click('[data-act="org"]');
-    await page.waitForSelector('[data-act="ostart"]');
-    assert.equal(await page.$('#orgIn'), null);
-    assert.ok((await page.textContent('#screen')).includes('קוד המארגן לקובץ הטלפון: ' + orgCode));
-    await page.close();
-  });
 });

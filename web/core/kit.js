@@ -333,7 +333,10 @@
       'h2 { font: bold 15pt/1.3 ' + serif + '; color: ' + t.ink + '; border-bottom: 2px solid ' + t.a + '; margin: 12px 0 6px; padding-bottom: 2px; break-after: avoid; }',
       'ol { margin: 0; padding-inline-start: 22px; }',
       '.tb { width: 100%; border-collapse: collapse; }',
-      '.tb th { background: ' + t.b + '; color: #fff; font-size: 9.5pt; text-align: start; padding: 3px 5px; }',
+      // A table's header row repeats at the top of each page the table runs on to; its top
+      // millimetre is left white there, as every page element's is.
+      '.tb th { background: linear-gradient(#fff ' + INSET + 'mm, ' + t.b + ' ' + INSET + 'mm); color: #fff; font-size: 9.5pt; ' +
+        'text-align: start; padding: calc(3px + ' + INSET + 'mm) 5px 3px; }',
       '.tb td { font-size: 10pt; vertical-align: top; border-bottom: 1px solid #ddd; padding: 3px 5px; }',
       '.tb b { color: ' + t.ink + '; }',
       '.tb tr { break-inside: avoid; }',
