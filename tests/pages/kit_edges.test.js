@@ -72,6 +72,14 @@ test('no drawn line of any kit page touches the page\'s printable edge', async (
   const browser = await launchBrowser();
   const tmp = fs.mkdtempSync(path.join(os.tmpdir(), 'hunt-edges-'));
   t.after(async () => { await browser.close(); await hunt.stop(); fs.rmSync(tmp, { recursive: true, force: true }); });
+  // The program ends itself when no window has asked it anything for a while; rendering the
+  // largest kits takes longer than that, so a kit window stays open throughout.
+  const keep = await browser.newPage();
+  await keep.goto((await (async () => {
+    const before = hunt.windows().length;
+    await hunt.api('/api/print', { data: EDGE_HUNTS[0][1], parts: ['treasure'] });
+    return waitFor(() => hunt.windows()[before], 'a kit window');
+  })()).replace('auto=1&', ''));
 
   for (const name of HUNTS) {
     await t.test(name, async () => {
