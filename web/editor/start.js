@@ -1,8 +1,10 @@
 /* The start of the editor window: the about dialog, then the window state,
  * which brings back the draft (tied to the saved work it came from) or,
- * without a usable draft, the sample hunt.
+ * without a usable draft, the sample hunt. A window that the program opened
+ * for a hunt file (the address names its job in `open`) then opens that hunt
+ * as a file the person chose, with the way back to the draft.
  */
-(function (B, E, SAMPLE) {
+(function (B, E, W, SAMPLE) {
   'use strict';
 
   var ABOUT = 'כותבים מקומות, רמזים ומשימות, ומקבלים משחק dod ev ivadid לקבוצות: עם טלפון, כשבכל מקום ' +
@@ -36,8 +38,23 @@
     }
   };
 
+  // The file's job is asked for at once, beside the window state. The address then
+  // forgets it, so a reload brings back the hunt as the person left it, not the file.
+  // Either way, what it gives is shown once the form holds the draft.
+  var fileJob = new URLSearchParams(location.search).get('open');
+  var showFile = fileJob ? B.api('/api/file', { id: fileJob }).then(function (d) {
+    return function () { W.openFileHunt(d); };
+  }, function (e) {
+    return function () { B.toast(e.message, null, true); };
+  }) : null;
+  if (fileJob) history.replaceState(null, '', '/');
+
+  function openFile() {
+    if (showFile) showFile.then(function (show) { show(); });
+  }
+
   B.start(ABOUT, onReady).then(begin, function (e) {
     E.load(SAMPLE());
     B.toast(e.message, null, true);
-  });
-})(Base, Editor, SAMPLE);
+  }).then(openFile);
+})(Base, Editor, Works, SAMPLE);
