@@ -19,7 +19,10 @@ APT_BUILD = $(APT_BUILD_FIXED) $(BOOST)
 APT_RUN := xdg-utils
 APT_TEST := chromium xvfb xauth fonts-dejavu-core culmus python3 openssl \
             unzip python3-docx libreoffice-writer-nogui poppler-utils fonts-liberation2 \
-            fonts-noto-color-emoji clang libclang-rt-dev
+            fonts-noto-color-emoji clang libclang-rt-dev desktop-file-utils shared-mime-info \
+            libglib2.0-bin
+# `make deb`: dpkg-shlibdeps (dpkg-dev) and file, which CPack uses to find the executables.
+APT_DEB := dpkg-dev file
 
 # The Windows form: cross-built with mingw-w64 (the -posix flavour has std::thread), tested
 # under wine. googletest ships the GoogleTest sources that the cross-build compiles; the
@@ -30,17 +33,22 @@ APT_WINDOWS = g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 libz-mingw-w6
 APT_WINE := wine wine64 xvfb fonts-dejavu-core python3 openssl curl
 
 .PHONY: run test check build san san-test fuzz deps deps-test bench clean format windows deps-windows \
-        deps-wine test-windows bench-windows
+        deps-wine test-windows bench-windows install uninstall deb deps-deb
+
+# Where `make install` puts the program, its desktop entry, icon and file type: the
+# person's own ~/.local, or /usr/local for root. `make install PREFIX=/opt/x` chooses.
+PREFIX ?= $(if $(filter 0,$(shell id -u)),/usr/local,$(HOME)/.local)
 
 run: deps build
 	@tools/ensure_browser.sh
 	$(BUILD)/tovrel-hunt
 
-test: deps deps-test build
+test: deps deps-test deps-deb build
 	cd $(BUILD) && ctest --output-on-failure -j2 --timeout 300
 	node --test tests/js/*.test.js
 	cd tests/pages && npm ci --no-audit --no-fund --loglevel=error
 	node --test tests/pages/*.test.js
+	timeout 300 tests/linux/install.sh
 	$(MAKE) test-windows
 	$(MAKE) san-test
 
@@ -72,6 +80,23 @@ deps-wine:
 # Start to first answer of TovrelHunt.exe under wine beside the Linux build's, in one run.
 bench-windows: build windows deps-wine
 	bench/startup_wine.sh
+
+# The program as a desktop program of this system: the executable, a desktop entry that
+# opens .hunt files, the icon in the hicolor sizes and the hunt file type, then the MIME
+# and desktop databases brought up to date where their tools exist. `make uninstall`
+# removes exactly those files again; `make deb` packs the same files for apt.
+install: build
+	cmake --install $(BUILD) --prefix "$(PREFIX)"
+	tools/desktop_databases.sh "$(PREFIX)"
+
+uninstall:
+	tools/uninstall.sh $(BUILD) "$(PREFIX)"
+
+deb: deps-deb build
+	cd $(BUILD) && cpack -G DEB
+
+deps-deb:
+	@tools/install_packages.sh $(APT_DEB)
 
 # On a machine without the build packages this names them and the command that installs
 # them, rather than leaving the reader with CMake's first missing package.
