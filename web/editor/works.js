@@ -189,16 +189,20 @@ var Works = (function (C, Core, B, E, SAMPLE) {
   function parseHunt(text) {
     try {
       var d = JSON.parse(text);
-      return d && typeof d === 'object' && !Array.isArray(d) && d.kind === 'hunt' ? d : null;
+      return isHunt(d) ? d : null;
     } catch (e) {
       return null;
     }
   }
 
+  function isHunt(d) {
+    return !!d && typeof d === 'object' && !Array.isArray(d) && d.kind === 'hunt';
+  }
+
   // Puts a hunt read from a file on screen, with the way back to the one that was there;
   // d is the parsed file, or null when it could not be read or parsed.
   function openFileHunt(d) {
-    if (!d || typeof d !== 'object' || Array.isArray(d) || d.kind !== 'hunt') {
+    if (!isHunt(d)) {
       B.toast('הקובץ הזה לא קובץ חיפוש.', null, true);
       return;
     }
@@ -228,5 +232,5 @@ var Works = (function (C, Core, B, E, SAMPLE) {
 
   attach();
 
-  return { save: save, drawList: drawList, openFileHunt: openFileHunt };
+  return { save: save, drawList: drawList, isHunt: isHunt, openFileHunt: openFileHunt };
 })(Common, Core, Base, Editor, SAMPLE);
