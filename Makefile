@@ -29,7 +29,9 @@ APT_DEB := dpkg-dev file
 # header-only libraries come from the same Debian packages as the Linux build's.
 WIN_BUILD := $(BUILD)/windows
 APT_WINDOWS = g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 libz-mingw-w64-dev icoutils \
-	nlohmann-json3-dev $(BOOST) googletest cmake ninja-build
+	nlohmann-json3-dev $(BOOST) googletest cmake ninja-build nsis
+# The Windows installer that `make windows` builds beside TovrelHunt.exe.
+INSTALLER := $(WIN_BUILD)/TovrelHunt-Setup-1.0.0.exe
 APT_WINE := wine wine64 xvfb fonts-dejavu-core python3 openssl curl
 
 .PHONY: run test check build san san-test fuzz deps deps-test bench clean format windows deps-windows \
@@ -65,11 +67,15 @@ test-windows: windows deps-wine
 	cmake --build $(WIN_BUILD) --target unit_tests
 	timeout 900 tests/windows/unit.sh
 	timeout 600 tests/windows/smoke.sh
+	timeout 600 tests/windows/installer.sh
 
 windows: deps-windows
 	cmake -S . -B $(WIN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release \
 		-DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/mingw-w64.cmake
 	cmake --build $(WIN_BUILD) --target tovrel-hunt
+	makensis -V2 -NOCD -INPUTCHARSET UTF8 -DEXE="$(CURDIR)/$(WIN_BUILD)/TovrelHunt.exe" \
+		-DICON="$(CURDIR)/$(WIN_BUILD)/generated/TovrelHunt.ico" -DOUT="$(CURDIR)/$(INSTALLER)" \
+		packaging/windows/installer.nsi
 
 deps-windows:
 	@tools/install_packages.sh $(APT_WINDOWS)
@@ -137,6 +143,7 @@ bench: deps deps-test build
 	node bench/game_bench.js
 	node bench/kit_bench.js
 	node bench/editor_bench.js
+	node bench/open_file_bench.js
 	$(MAKE) bench-windows
 
 format:

@@ -15,6 +15,7 @@
 #include "host/net.h"
 #include "host/probe.h"
 #include "host/process.h"
+#include "host/running_mark.h"
 #include "host/task.h"
 #include "server/http_server.h"
 #include "server/router.h"
@@ -82,6 +83,7 @@ net::Socket bindOrDefer(int port, const std::optional<std::string>& given) {
 }  // namespace
 
 void run(const std::vector<std::string>& args) {
+  markRunning();
   // A hunt file given by path is read and checked before anything else: one that is no
   // hunt is told in the message box, and nothing else happens.
   std::optional<std::string> given;
