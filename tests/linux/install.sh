@@ -2,7 +2,7 @@
 # The program installed as a desktop program of this system, checked from outside: `make
 # install` into a fresh prefix writes the executable, a desktop entry that desktop-file-
 # validate accepts, the icon at each size and the hunt file type, which xdg-mime then gives
-# for a .hunt file; the entry's own command line, given a .hunt file, opens an editor window
+# for a .hunt file, with the program as its default; the entry's own command line, given a .hunt file, opens an editor window
 # (the browser is a recorder) that holds that hunt; `make uninstall` leaves the prefix as it
 # was; and `make deb` packs exactly the installed files, under /usr.
 set -eu
@@ -44,8 +44,10 @@ printf '%s' '{"kind":"hunt","title":"ציד בגן"}' >"$WORK/ציד בגן.hunt
 export XDG_DATA_HOME="$PREFIX/share" XDG_DATA_DIRS=/usr/share XDG_CURRENT_DESKTOP=GNOME
 TYPE=$(xdg-mime query filetype "$WORK/ציד בגן.hunt")
 [ "$TYPE" = "application/x-tovrel-hunt" ] || fail "xdg-mime gives $TYPE for a .hunt file"
-APP=$(xdg-mime query default application/x-tovrel-hunt)
-[ "$APP" = "tovrel-hunt.desktop" ] || fail "the hunt type opens with '$APP'"
+# The type's program, as the desktop asks for it (xdg-mime's own search of the entries does
+# not take a data folder whose path has a space).
+LC_ALL=C.UTF-8 gio mime application/x-tovrel-hunt | grep -q ': tovrel-hunt.desktop$' ||
+  fail "the hunt type does not open with the program: $(gio mime application/x-tovrel-hunt)"
 
 # 3. The entry's command line with a .hunt file: an editor window that holds the hunt.
 mkdir -p "$WORK/home/rec"
