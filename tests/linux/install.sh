@@ -2,9 +2,10 @@
 # The program installed as a desktop program of this system, checked from outside: `make
 # install` into a fresh prefix writes the executable, a desktop entry that desktop-file-
 # validate accepts, the icon at each size and the hunt file type, which xdg-mime then gives
-# for a .hunt file, with the program as its default; the entry's own command line, given a .hunt file, opens an editor window
-# (the browser is a recorder) that holds that hunt; `make uninstall` leaves the prefix as it
-# was; and `make deb` packs exactly the installed files, under /usr.
+# for a .hunt file, with the program as its default; the entry's own command line, given a
+# .hunt file, opens an editor window (the browser is a recorder) that holds that hunt;
+# `make uninstall` leaves the prefix as it was; and `make deb` packs exactly the installed
+# files, under /usr.
 set -eu
 cd "$(dirname "$0")/../.."
 BUILD=${BUILD:-build}
