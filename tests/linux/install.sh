@@ -57,15 +57,7 @@ cat >"$WORK/browser.sh" <<REC
 printf '%s\n' "\$@" >"$WORK/home/rec/win.tmp" && mv "$WORK/home/rec/win.tmp" "$WORK/home/rec/win"
 REC
 chmod +x "$WORK/browser.sh"
-PORT=$(/usr/bin/python3 -c '
-import random, socket
-for _ in range(100):
-    p = random.randint(20000, 30000)
-    s = socket.socket()
-    try:
-        s.bind(("127.0.0.1", p)); print(p); break
-    except OSError: pass
-    finally: s.close()')
+PORT=$(/usr/bin/python3 tests/free_port.py)
 EXEC=$(sed -n 's/^Exec="\(.*\)" %f$/\1/p' "$ENTRY")
 env -i PATH=/usr/bin:/bin HOME="$WORK/home" XDG_CONFIG_HOME="$WORK/home/config" \
   HUNT_BROWSER="$WORK/browser.sh" HUNT_OPENER=/bin/true HUNT_PORT="$PORT" \

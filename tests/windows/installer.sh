@@ -82,15 +82,7 @@ regValue "$UNINSTALL" EstimatedSize | grep -q '^dword:0000' || fail "no size in 
 
 # 2. A .hunt file opened through its registered type: the installed program starts with
 # its path and opens an editor window that holds the hunt.
-PORT=$(/usr/bin/python3 -c '
-import random, socket
-for _ in range(100):
-    p = random.randint(20000, 30000)
-    s = socket.socket()
-    try:
-        s.bind(("127.0.0.1", p)); print(p); break
-    except OSError: pass
-    finally: s.close()')
+PORT=$(/usr/bin/python3 tests/free_port.py)
 BASE="http://127.0.0.1:$PORT"
 mkdir -p "$WORK/rec"
 export HUNT_BROWSER='C:\Program Files\No Such Edge\msedge.exe' HUNT_PORT="$PORT" HUNT_RUNNER_ROLE=record
