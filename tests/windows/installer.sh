@@ -1,7 +1,7 @@
 #!/bin/sh
 # The Windows installer under wine, in a fresh prefix of its own, checked from Linux: a
 # silent install puts the program, its shortcuts and its registry values in place; a .hunt
-# file opened through the registered file type starts the installed program, whose editor
+# file opened by the registered command starts the installed program, whose editor
 # window (the address it asks the shell to open) holds that hunt; a second file is handed
 # to the running copy; a file that is no hunt is told in the message box; an installer
 # started while the program runs gives up; a reinstall and the silent uninstaller keep the
@@ -80,8 +80,8 @@ check "$UNINSTALL" UninstallString "\"$WINDIR\\uninstall.exe\""
 check "$UNINSTALL" QuietUninstallString "\"$WINDIR\\uninstall.exe\" /S"
 regValue "$UNINSTALL" EstimatedSize | grep -q '^dword:0000' || fail "no size in Apps & features"
 
-# 2. A .hunt file opened through its registered type: the installed program starts with
-# its path and opens an editor window that holds the hunt.
+# 2. A .hunt file opened by its registered command: the installed program starts with its
+# path and opens an editor window that holds the hunt.
 PORT=$(/usr/bin/python3 tests/free_port.py)
 BASE="http://127.0.0.1:$PORT"
 mkdir -p "$WORK/rec"
@@ -105,7 +105,9 @@ fileWindow() {
     i=$((i + 1)); [ $i -lt 200 ] || return 1; sleep 0.1
   done
 }
-wine start /unix "$WORK/ציד בגן.hunt" || fail "the shell could not open a .hunt file"
+# The registered command, checked above to the letter, run as the shell runs it (wine's own
+# ShellExecute needs a display to open a document).
+wine "$PROGRAMS/TovrelHunt.exe" "$(winepath -w "$WORK/ציד בגן.hunt")" >/dev/null 2>&1 &
 ID1=$(fileWindow) || fail "the program did not open an editor window for the file"
 TOKEN=$(curl -sf "$BASE/" | sed -n 's/.*var TOKEN = "\([0-9a-f]*\)".*/\1/p' | head -1)
 api() { curl -sf -H "X-Token: $TOKEN" -H 'Content-Type: application/json' --data-binary "$2" "$BASE/api/$1"; }
