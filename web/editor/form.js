@@ -28,10 +28,16 @@ var Editor = (function (C, Core, B, View, SAMPLE) {
   /* ---- Filling and redrawing ---- */
 
   function load(d, id) {
+    hold(d, id);
+    fill();
+  }
+
+  // Takes a hunt as the one that is there without drawing it: for a window that puts
+  // another one on screen at once (a file it was opened for), which gives the way back.
+  function hold(d, id) {
     D = Core.normalize(d);
     curId = typeof id === 'string' ? id : '';
     loaded = true;
-    fill();
   }
 
   // Puts another hunt on screen and gives the way back: a function that restores exactly
@@ -474,6 +480,7 @@ var Editor = (function (C, Core, B, View, SAMPLE) {
 
   return {
     load: load,
+    hold: hold,
     swap: swap,
     fill: fill,
     update: update,
