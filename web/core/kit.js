@@ -150,7 +150,7 @@
   // Rows of cards a page can hold: eight cards when they fit 66 mm, else six,
   // four or two, each row as tall as a page of that many rows allows.
   var CARD_ROWS = [4, 3, 2, 1].map(function (rows) {
-    return { rows: rows, mm: rows === 4 ? 66 : Math.floor((PAGE_H - 1 - (rows - 1) * CARD_GAP) / rows * 10) / 10 };
+    return { rows: rows, mm: rows === 4 ? 66 : Math.floor((PAGE_H - 2 - INSET - (rows - 1) * CARD_GAP) / rows * 10) / 10 };
   });
 
   // The height a card needs at a level of CARD_LEVELS.
