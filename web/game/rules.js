@@ -1,12 +1,13 @@
 /* Rules: the game's decisions that do not touch the page.
  *
  * The time format of the clocks, whole seconds between two points in time,
+ * a team's time with the minutes its help cost, the line that says so,
  * what a typed code means at a team's step (arrival or one of the four
  * wrong-code messages), the finished teams' times on the organiser's board
  * (by finish code or by the organiser's mark) and their order. Pure
  * functions of their arguments.
  */
-var Rules = (function () {
+var Rules = (function (C) {
   'use strict';
 
   function two(x) {
@@ -72,5 +73,45 @@ var Rules = (function () {
     return times;
   }
 
-  return { fmt: fmt, secs: secs, WRONG: WRONG, verdict: verdict, ranking: ranking, finishTimes: finishTimes };
-})();
+  // The minutes of help a team took, and how many of each kind.
+  function helpSum(help) {
+    var sum = { min: 0, h: 0, p: 0, a: 0 };
+    for (var k in help) {
+      if (!Object.prototype.hasOwnProperty.call(help, k)) continue;
+      sum.min += help[k];
+      sum[k.charAt(0)] += 1;
+    }
+    return sum;
+  }
+
+  // A finished team's time in seconds: from its first clue to the treasure,
+  // plus the minutes of its help. This is the time its finish code carries.
+  function teamSecs(p) {
+    return secs(p.start, p.finished) + helpSum(p.help).min * 60;
+  }
+
+  // What the help added, for the finished view ("כולל 10 דקות על 2 רמזים"),
+  // or empty when the team took none.
+  function helpLine(help) {
+    var sum = helpSum(help);
+    var parts = [];
+    if (sum.h) parts.push(C.count(sum.h, 'רמז אחד', 'רמזים'));
+    if (sum.p) parts.push(sum.p === 1 ? 'גילוי מקום' : 'גילוי של ' + sum.p + ' מקומות');
+    if (sum.a) parts.push(sum.a === 1 ? 'גילוי תשובה' : 'גילוי של ' + sum.a + ' תשובות');
+    if (!parts.length) return '';
+    var what = parts.length === 1 ? parts[0] : parts.slice(0, -1).join(', ') + ' ו' + parts[parts.length - 1];
+    return sum.min ? 'כולל ' + C.count(sum.min, 'דקה אחת', 'דקות') + ' על ' + what : 'בלי תוספת זמן על ' + what;
+  }
+
+  return {
+    fmt: fmt,
+    secs: secs,
+    WRONG: WRONG,
+    verdict: verdict,
+    ranking: ranking,
+    finishTimes: finishTimes,
+    helpSum: helpSum,
+    teamSecs: teamSecs,
+    helpLine: helpLine
+  };
+})(Common);
