@@ -27,7 +27,8 @@ test('Core offers its members and hands on Common\'s', () => {
   // The scripts that the host joins after Core add the team marks, the finish codes and the
   // print and Word kits.
   const kit = ['teamMark', 'teamSymbol', 'shapeName', 'FINISH', 'finishCode', 'finishSecs', 'readFinish', 'finishGroups',
-    'PARTS', 'CREDIT', 'FINISH_LINE', 'kitParts', 'kitDoc'];
+    'PARTS', 'CREDIT', 'FINISH_LINE', 'choiceLines', 'taskWithChoices', 'rightAnswerLabel', 'helpGuideLine', 'helpCards',
+    'kitParts', 'kitDoc'];
   assert.deepEqual(keys.slice(own.length).filter((k) => !kit.includes(k)), []);
   assert.equal(Core.THEMES, Common.THEMES);
   assert.equal(Core.esc, Common.esc);
