@@ -141,6 +141,7 @@ var Editor = (function (C, Core, B, View, SAMPLE) {
       partsMode = D.mode;
       partTick('signs', D.mode === 'phone');
       partTick('clues', D.mode === 'paper');
+      partTick('help', D.mode === 'paper');
     }
   }
 
