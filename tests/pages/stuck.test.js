@@ -51,6 +51,11 @@ test('a stuck team in the phone file', async (t) => {
   const res = await hunt.api('/api/export', { name: 'תקועים', data: packed(h) });
   assert.equal(res.status, 200);
   const file = pathToFileURL((await res.json()).path).href;
+  // The organiser's game window is open from the start: its keep-alive requests hold the
+  // program up while the team plays its file, which makes none.
+  const desk = await browser.newContext({ viewport: { width: 1280, height: 800 } });
+  const board = await desk.newPage();
+  await board.goto(await playAddress(hunt, packed(h)));
 
   const ctx = await browser.newContext(PHONE);
   const page = await ctx.newPage();
@@ -158,9 +163,6 @@ test('a stuck team in the phone file', async (t) => {
   });
 
   await t.test('the finish code puts the total on the game window\'s board', async () => {
-    const desk = await browser.newContext({ viewport: { width: 1280, height: 800 } });
-    const board = await desk.newPage();
-    await board.goto(await playAddress(hunt, packed(h)));
     await board.click('[data-act="org"]');
     await board.fill('#finishIn', shown);
     await board.press('#finishIn', 'Enter');

@@ -113,7 +113,7 @@ var Views = (function (Core, Rules) {
       '<p class="win">🏆 ' + multiline(msg) + '</p>';
     if (d.code) h += '<p class="lead">הקוד הסודי:</p>' + slots(d, p.letters);
     return h + '<p class="mytime">הזמן שלכם: <b class="num">' + Rules.fmt(time) + '</b>' +
-      (help ? '<span class="help-cost"> · ' + help + '</span>' : '') + '</p>' +
+      (help ? '<span class="help-cost"><span class="sep"> · </span>' + help + '</span>' : '') + '</p>' +
       finishCodeBox(d, i, time) + '</div>';
   }
 
