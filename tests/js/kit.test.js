@@ -288,7 +288,7 @@ test('long texts take smaller type first, then fewer cards or a sign a page', ()
     ['ordinary', {}, ['cards', 'cards'], ['f0']],
     ['clue 150', { clue: fill(words, 150) }, ['cards', 'cards'], ['f0', 'f2', 'f3']],
     ['clue 250', { clue: fill(words, 250) }, ['cards', 'cards'], ['f0', 'f4', 'f5']],
-    ['clue 400: six to a page', { clue: fill(words, 400) }, ['cards r1', 'cards r1', 'cards r1', 'cards r1'], ['f0', 'f4']],
+    ['clue 400: six to a page', { clue: fill(words, 400) }, ['cards r1', 'cards r1', 'cards r1', 'cards r1'], ['f0', 'f4', 'f5']],
   ];
   for (const [name, texts, pagesWant, levels] of cases) {
     const d = hunt(7);
@@ -341,7 +341,7 @@ test('answers to choose print with a circle and a letter, in the phone\'s order;
   d.stations[0].answer = 'לא נשאל';
   const order = plain(Core.choiceOrder(d, 0));
   const list = ['8 🕷️', '6', '<4>'];
-  const lines = order.map((k, at) => '◯ ' + 'אבג'[at] + '. ' + list[k]);
+  const lines = order.map((k, at) => '○ ' + 'אבג'[at] + '. ' + list[k]);
   assert.deepEqual(plain(Core.choiceLines(d, 0)), lines);
   const right = 'אבג'[order.indexOf(0)] + '. 8 🕷️';
   const esc = (s) => s.replace(/</g, '&lt;').replace(/>/g, '&gt;');

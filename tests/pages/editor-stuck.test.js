@@ -73,7 +73,7 @@ test('editor: hints, help costs and answers to choose', async (t) => {
     assert.equal(await why(0), '');
     await page.fill('#ch0_3', '10');
     await page.fill('#ch0_0', '');
-    assert.equal(await why(0), '⚠ בתשובה לבחירה התשובה הראשונה, הנכונה, ריקה');
+    assert.equal(await why(0), '⚠ בתשובה לבחירה חסרה התשובה הנכונה (הראשונה)');
     await page.fill('#ch0_0', '8');
     assert.deepEqual((await h.record(page)).stations[0].choices, ['8', '6 🕷️', '', '10']);
     assert.ok((await page.textContent('#status')).length > 0);

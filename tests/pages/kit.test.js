@@ -83,7 +83,7 @@ test('kit window', async (t) => {
       await page.goto(url);
       await page.clock.runFor(3000);
       assert.deepEqual(await page.evaluate(() => window.calls), { print: 0, close: 0 }, url);
-      assert.equal(await page.$$eval('#kit > *', (els) => els.length), 15, 'every part of the sample');
+      assert.equal(await page.$$eval('#kit > *', (els) => els.length), 16, 'every part of the sample, a page of help cards among them');
       assert.deepEqual(errors, []);
       await page.close();
     }

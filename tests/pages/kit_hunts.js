@@ -66,7 +66,7 @@ const EDGE_HUNTS = [
   ['words longer than a line', {
     ...withStations(SAMPLE, (s, i) => ({
       place: 'ש'.repeat(M.place), clue: 'מ'.repeat(M.clue), task: 'ש'.repeat(M.task), answer: 'ם'.repeat(M.answer), hint: 'ש'.repeat(M.hint),
-      choices: i % 2 ? ['ש', 'מ', 'ת', 'ן'].map((l) => l.repeat(M.choice)) : [],
+      choices: i % 2 ? ['ש', 'מ', 'צ', 'ט'].map((l) => l.repeat(M.choice)) : [],
     })),
     title: 'ש'.repeat(M.title), code: 'ש'.repeat(M.code), teams: [{ name: 'ש'.repeat(M.team) }, { name: 'ם'.repeat(M.team) }],
     treasure: { place: 'ש'.repeat(M.place), clue: 'מ'.repeat(M.clue), msg: 'ש'.repeat(M.msg) },

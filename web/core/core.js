@@ -589,7 +589,7 @@ var Core = (function (C) {
   var NO_CLUE = 'חסר הרמז שמוביל לכאן';
   var NO_CHECK = 'בתשובה יש רק סימנים, ולכן המשחק לא יבדוק אותה';
   var NO_CHOICES = 'בתשובה לבחירה צריך למלא לפחות 2 תשובות';
-  var NO_RIGHT_CHOICE = 'בתשובה לבחירה התשובה הראשונה, הנכונה, ריקה';
+  var NO_RIGHT_CHOICE = 'בתשובה לבחירה חסרה התשובה הנכונה (הראשונה)';
   var SAME_CHOICES = 'בתשובה לבחירה יש שתי תשובות זהות';
 
   // A row's one reason, in order: no place, no clue, answers to choose that

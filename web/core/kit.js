@@ -50,7 +50,7 @@
   function choiceLines(d, i) {
     var list = Core.choicesOf(Core.used(d)[i]);
     return Core.choiceOrder(d, i).map(function (k, at) {
-      return '◯ ' + CHOICE_LETTERS[at] + '. ' + list[k];
+      return '○ ' + CHOICE_LETTERS[at] + '. ' + list[k];
     });
   }
 
@@ -131,7 +131,8 @@
     if (code >= 0xdc00 && code <= 0xdfff) return 0;
     if (code >= 0xd800 && code <= 0xdbff) return 1.3;
     if (code >= 0x2e80) w = 1;
-    else if (code === 0x5e9 || code === 0x5de || code === 0x5dd || code === 0x5e6 || code === 0x5d8) w = 0.62;
+    else if (code === 0x5e9) w = 0.7; // ש, the widest letter
+    else if (code === 0x5de || code === 0x5dd || code === 0x5e6 || code === 0x5d8) w = 0.62;
     else if ((code >= 65 && code <= 90) || code === 109 || code === 119) w = 0.78;
     else if (code >= 0x2000) w = 0.9;
     else w = 0.55;
@@ -172,9 +173,11 @@
   }
 
   // How many lines a text takes at size pt in a column width mm wide. A word
-  // longer than a line is broken anywhere, as the kit's style lets it.
+  // longer than a line is broken anywhere, as the kit's style lets it; each
+  // piece of it then leaves up to a letter's width unused at its line's end.
   function lineCount(text, size, width, bold) {
     var line = width / (size * PT);
+    var piece = line - 0.8;
     var n = 0;
     words(text, bold).forEach(function (para) {
       var used = -1;
@@ -186,8 +189,8 @@
           return;
         }
         if (used >= 0) n += 1;
-        n += Math.floor(w / line);
-        used = w % line;
+        n += Math.floor(w / piece);
+        used = w % piece;
       });
     });
     return n;
