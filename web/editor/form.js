@@ -70,6 +70,8 @@ var Editor = (function (C, Core, B, View, SAMPLE) {
     $('tHint').value = D.treasure.hint;
     $('hintMin').value = D.hintMin;
     $('skipMin').value = D.skipMin;
+    // The code comes from the seed, which only a new or loaded hunt changes.
+    $('orgCode').textContent = Core.orgCode(D);
     check('theme', D.theme);
     check('mode', D.mode);
     check('order', D.order);

@@ -3,7 +3,8 @@
  * It unpacks the hunt, dresses the page in the hunt's design, and runs the
  * three screens: the intro (pick a team), a team's screen (clue, code, task,
  * answer, treasure) and the organiser's screen (clock, finish marks, ranking,
- * the hidden table of codes and answers). Every move of a team is stored at
+ * the hidden table of codes and answers), which a phone file opens only
+ * after the organiser's code. Every move of a team is stored at
  * once, so a closed or reloaded page continues where it was; each drawing
  * reads the stored record afresh.
  *
@@ -22,6 +23,22 @@ var Game = (function (C, Core, Progress, Rules, Views, Sound, Confetti, Modal, A
   var screen = 'intro';
   var current = -1;
   var clockTimer = 0;
+
+  // The organiser screen holds every place, code and answer. In the
+  // program's own window, on the organiser's computer, it opens at once; in
+  // a phone file, which the kit tells every team to open, only after the
+  // organiser's four-digit code, and then it stays open until the page is
+  // closed. This is a door against a child's curious tap, not a lock against
+  // a determined reader: the whole hunt is in the file, packed but not
+  // enciphered, and the code is drawn from the hunt's own seed. What it does
+  // promise is that nothing of the organiser screen is built into the page,
+  // and so into its accessibility tree, before the code is typed.
+  var orgOpen = false;
+  var WRONG_LIMIT = 5;
+  var WAIT_MS = 30000;
+  var wrongTries = 0;
+  var waitUntil = 0;
+  var waitTimer = 0;
 
   var BROKEN = 'אי אפשר להציג כאן משחק: הקובץ פגום או שאין בו חיפוש. בקשו מהמארגן לשלוח אותו שוב.';
 
@@ -60,6 +77,7 @@ var Game = (function (C, Core, Progress, Rules, Views, Sound, Confetti, Modal, A
     bindHeader();
     bindScreen();
     bindDialog();
+    orgOpen = insideProgram();
     contactHost();
     showIntro();
   }
@@ -189,19 +207,73 @@ var Game = (function (C, Core, Progress, Rules, Views, Sound, Confetti, Modal, A
   }
 
   function showOrg() {
+    if (!orgOpen) return showGate();
     screen = 'org';
     current = -1;
     stopClock();
     setTeamColor(null);
     $('homeBtn').hidden = false;
     var o = store.org();
-    draw(Views.org(d, o, codes, now()));
+    draw(Views.org(d, o, codes, now(), insideProgram() ? Core.orgCode(d) : ''));
     if (o.start) {
       clockTimer = setInterval(function () {
         var clock = $('clock');
         if (clock) clock.textContent = Views.clockText(o, now());
       }, 1000);
     }
+  }
+
+  /* ---- The organiser's door ---- */
+
+  // Whole seconds left of the wait after too many wrong codes; 0 when none.
+  function waitLeft() {
+    return Math.max(0, Math.ceil((waitUntil - now()) / 1000));
+  }
+
+  function showGate() {
+    screen = 'gate';
+    current = -1;
+    stopClock();
+    setTeamColor(null);
+    $('homeBtn').hidden = false;
+    var left = waitLeft();
+    draw(Views.gate(left), left ? null : 'orgIn');
+    if (left) planWaitEnd();
+  }
+
+  // Draws the door afresh when the wait is over, if it is still on screen.
+  function planWaitEnd() {
+    clearTimeout(waitTimer);
+    waitTimer = setTimeout(function () {
+      waitTimer = 0;
+      if (screen === 'gate') showGate();
+    }, Math.max(0, waitUntil - now()));
+  }
+
+  // The typed organiser's code: the right one opens the organiser screen for
+  // as long as the page stays open; the fifth wrong one in a row holds the
+  // door shut for a while.
+  function enterOrgCode() {
+    var field = $('orgIn');
+    if (!field || waitLeft()) return;
+    if (field.value.replace(/\s/g, '') === Core.orgCode(d)) {
+      orgOpen = true;
+      wrongTries = 0;
+      return showOrg();
+    }
+    wrongTries += 1;
+    if (wrongTries >= WRONG_LIMIT) {
+      wrongTries = 0;
+      waitUntil = now() + WAIT_MS;
+      Sound.play('sNo');
+      return showGate();
+    }
+    Sound.play('sNo');
+    field.classList.remove('shake');
+    void field.offsetWidth;
+    field.classList.add('shake');
+    $('orgMsg').textContent = Views.GATE_WRONG;
+    field.select();
   }
 
   /* ---- A team's moves ---- */
@@ -315,7 +387,7 @@ var Game = (function (C, Core, Progress, Rules, Views, Sound, Confetti, Modal, A
   };
 
   function costText(min) {
-    return min ? 'זה מוסיף ' + C.count(min, 'דקה אחת', 'דקות') + ' לזמן שלכם.' : 'זה לא מוסיף זמן.';
+    return min ? 'זה מוסיף ' + Phrases.count(min, 'דקה אחת', 'דקות') + ' לזמן שלכם.' : 'זה לא מוסיף זמן.';
   }
 
   // Asks first, saying the cost; on yes the help is kept with the team's
@@ -411,26 +483,65 @@ var Game = (function (C, Core, Progress, Rules, Views, Sound, Confetti, Modal, A
     invalid: 'הקוד הזה לא נכון: אולי ספרה אחת שגויה, שתי ספרות התחלפו, או שהוא ממשחק אחר. בדקו אותו שוב עם הקבוצה.'
   };
 
-  // A team's finish code typed on the organiser screen: a valid one records
+  function refuseCode(field, text) {
+    Sound.play('sNo');
+    field.classList.remove('shake');
+    void field.offsetWidth;
+    field.classList.add('shake');
+    var msg = $('finMsg');
+    msg.classList.remove('ok');
+    msg.textContent = text;
+    field.select();
+  }
+
+  // A team's finish code typed on the organiser screen. A valid one records
   // that team's finish with the time it carries, as a finish mark does (it
-  // can be undone the same way, and replaces an earlier mark or code); the
-  // mark's own moment is the clock's start plus that time, or now while the
-  // clock is stopped. A bad code records nothing.
+  // can be undone the same way); the mark's own moment is the clock's start
+  // plus that time, or now while the clock is stopped. A time longer than the
+  // running clock allows is refused; a time too short to be played, and a
+  // code that would replace the team's finish, are asked about first. A bad
+  // code records nothing.
+  // The most minutes help could add to a team's time: every hint and place
+  // shown, and every typed answer shown, the treasure's included.
+  function mostHelp() {
+    var u = Core.used(d);
+    var hints = u.filter(function (s) {
+      return s.hint.trim() !== '';
+    }).length + (d.treasure.hint.trim() !== '' ? 1 : 0);
+    var answers = u.filter(function (s) {
+      return !Core.choicesOf(s).length && !Core.hasChoices(s) && s.task.trim() !== '' && Core.hasAnswer(s.answer);
+    }).length;
+    return hints * Core.helpMinutes(d, 'hint') + (u.length + 1 + answers) * Core.helpMinutes(d, 'skip');
+  }
+
   function enterFinishCode() {
     var field = $('finishIn');
     if (!field) return;
     var got = Core.readFinish(d, field.value);
-    if (got.error) {
-      Sound.play('sNo');
-      field.classList.remove('shake');
-      void field.offsetWidth;
-      field.classList.add('shake');
-      var msg = $('finMsg');
-      msg.classList.remove('ok');
-      msg.textContent = FINISH_ERRORS[got.error];
-      field.select();
-      return;
+    if (got.error) return refuseCode(field, FINISH_ERRORS[got.error]);
+    var stations = Core.route(d, got.team).length;
+    var check = Rules.codeCheck(store.org(), got, stations, now(), mostHelp() * 60);
+    if (check.over) {
+      return refuseCode(field, 'לפי הקוד, הקבוצה שיחקה ' + Rules.fmt(got.secs) + ', אבל מאז שהשעון כאן התחיל עברו רק ' +
+        Rules.fmt(check.elapsed) + '. הקוד לא נרשם. בדקו אותו שוב עם הקבוצה.');
     }
+    var name = d.teams[got.team].name;
+    var questions = {
+      fast: ['לרשום זמן קצר כל כך?', 'לפי הקוד של ' + name + ', הקבוצה עברה ' + Core.count(stations, 'תחנה אחת', 'תחנות') +
+        ' ב-' + Rules.fmt(got.secs) + ' בלבד, פחות מ-10 שניות לתחנה. ייתכן שהשעון בטלפון שלה הוזז.'],
+      replace: ['להחליף את הזמן של ' + name + '?', 'כבר רשום לקבוצה הזאת זמן של ' + Rules.fmt(check.before) +
+        '. הקוד החדש ירשום במקומו ' + Rules.fmt(got.secs) + '.']
+    };
+    (function next(k) {
+      if (k === check.ask.length) return recordCode(got);
+      var q = questions[check.ask[k]];
+      ask(q[0], q[1], function () {
+        next(k + 1);
+      });
+    })(0);
+  }
+
+  function recordCode(got) {
     var o = store.org();
     o.fin[got.team] = o.start ? o.start + got.secs * 1000 : now();
     o.codes[got.team] = got.secs;
@@ -455,6 +566,8 @@ var Game = (function (C, Core, Progress, Rules, Views, Sound, Confetti, Modal, A
 
   var ACTIONS = {
     org: showOrg,
+    orgcode: enterOrgCode,
+    home: showIntro,
     code: checkCode,
     answer: checkAnswer,
     done: nextStep,
@@ -496,6 +609,7 @@ var Game = (function (C, Core, Progress, Rules, Views, Sound, Confetti, Modal, A
       if (ev.target.id === 'code') checkCode();
       else if (ev.target.id === 'ans') checkAnswer();
       else if (ev.target.id === 'finishIn') enterFinishCode();
+      else if (ev.target.id === 'orgIn') enterOrgCode();
       else return;
       ev.preventDefault();
     });

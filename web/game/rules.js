@@ -4,8 +4,8 @@
  * a team's time with the minutes its help cost, the line that says so,
  * what a typed code means at a team's step (arrival or one of the four
  * wrong-code messages), the finished teams' times on the organiser's board
- * (by finish code or by the organiser's mark) and their order. Pure
- * functions of their arguments.
+ * (by finish code or by the organiser's mark) and their order, and what the
+ * board makes of a finish code's time. Pure functions of their arguments.
  */
 var Rules = (function (C) {
   'use strict';
@@ -95,12 +95,35 @@ var Rules = (function (C) {
   function helpLine(help) {
     var sum = helpSum(help);
     var parts = [];
-    if (sum.h) parts.push(C.count(sum.h, 'רמז אחד', 'רמזים'));
+    if (sum.h) parts.push(Phrases.count(sum.h, 'רמז אחד', 'רמזים'));
     if (sum.p) parts.push(sum.p === 1 ? 'גילוי מקום' : 'גילוי של ' + sum.p + ' מקומות');
     if (sum.a) parts.push(sum.a === 1 ? 'גילוי תשובה' : 'גילוי של ' + sum.a + ' תשובות');
     if (!parts.length) return '';
     var what = parts.length === 1 ? parts[0] : parts.slice(0, -1).join(', ') + ' ו' + parts[parts.length - 1];
-    return sum.min ? 'כולל ' + C.count(sum.min, 'דקה אחת', 'דקות') + ' על ' + what : 'בלי תוספת זמן על ' + what;
+    return sum.min ? 'כולל ' + Phrases.count(sum.min, 'דקה אחת', 'דקות') + ' על ' + what : 'בלי תוספת זמן על ' + what;
+  }
+
+  var SLACK = 300; // a code's time may pass the board's clock by this much
+  var FLOOR = 10; // seconds a station below which a time is asked about
+
+  // What the board makes of a finish code read as got ({ team, secs }) for a
+  // team whose route has `stations` stations, with the organiser's record o
+  // at `now`. over: the time is longer than the board's own running clock
+  // plus five minutes, and the code is refused (the team's phone clock ran
+  // ahead, or the code is not theirs). ask: what to ask before the code is
+  // taken, in this order: "fast" for a time under ten seconds a station,
+  // "replace" when the team has a finish already (then `before` is its time).
+  // helpMax is the most that help for a stuck team could have added to the
+  // code's time (in seconds): a team's time counts its help, the board's
+  // clock does not.
+  function codeCheck(o, got, stations, now, helpMax) {
+    var elapsed = o.start ? secs(o.start, now) : 0;
+    if (o.start && got.secs > elapsed + SLACK + (helpMax || 0)) return { over: true, elapsed: elapsed, ask: [] };
+    var ask = [];
+    if (got.secs < FLOOR * stations) ask.push('fast');
+    var had = Object.prototype.hasOwnProperty.call(o.fin, got.team);
+    if (had) ask.push('replace');
+    return { over: false, elapsed: elapsed, ask: ask, before: had ? finishTimes(o)[got.team] : null };
   }
 
   return {
@@ -110,6 +133,7 @@ var Rules = (function (C) {
     verdict: verdict,
     ranking: ranking,
     finishTimes: finishTimes,
+    codeCheck: codeCheck,
     helpSum: helpSum,
     teamSecs: teamSecs,
     helpLine: helpLine

@@ -5,7 +5,7 @@
  * (data-team, data-act, data-fin, data-unfin), which the page script reads
  * once on the screen's container.
  */
-var Views = (function (Core, Rules) {
+var Views = (function (Core, Rules, P) {
   'use strict';
 
   var esc = Core.esc;
@@ -104,6 +104,8 @@ var Views = (function (Core, Rules) {
       '<p id="shareMsg" class="hint" role="status"></p></div>';
   }
 
+  var CLOCK_BACK = 'השעון של הטלפון הוזז אחורה במהלך המשחק, ולכן אי אפשר לדעת את הזמן שלכם ולתת קוד סיום. ספרו למארגן מתי מצאתם את המטמון.';
+
   // The team's time counts its help; the line under it says how much.
   function finishedView(d, i, p) {
     var msg = blank(d.treasure.msg) ? 'מצאתם את המטמון!' : d.treasure.msg;
@@ -112,6 +114,11 @@ var Views = (function (Core, Rules) {
     var h = '<div class="finish"><div class="finish-art">' + Core.art(d.theme, 120) + '</div>' +
       '<p class="win">🏆 ' + multiline(msg) + '</p>';
     if (d.code) h += '<p class="lead">הקוד הסודי:</p>' + slots(d, p.letters);
+    // A finish before the start: the phone's clock was set back during the
+    // game, so its time is unknown and no code may claim one.
+    if (p.finished < p.start) {
+      return h + '<div class="fcode-box"><p id="clockBack" class="hint">' + CLOCK_BACK + '</p></div></div>';
+    }
     return h + '<p class="mytime">הזמן שלכם: <b class="num">' + Rules.fmt(time) + '</b>' +
       (help ? '<span class="help-cost"><span class="sep"> · </span>' + help + '</span>' : '') + '</p>' +
       finishCodeBox(d, i, time) + '</div>';
@@ -159,7 +166,7 @@ var Views = (function (Core, Rules) {
   }
 
   function taskView(d, p, station, i) {
-    var h = '<p class="found">🎉 מצאתם! ' + esc(station.place) + '</p>';
+    var h = '<p class="found">🎉 ' + esc(P.arrived(station.place)) + '</p>';
     var letter = Core.letter(d, i);
     if (letter) {
       h += '<p class="lead">האות שלכם לקוד הסודי:</p><div class="tile">' + esc(letter) + '</div>' + slots(d, p.letters);
@@ -273,10 +280,10 @@ var Views = (function (Core, Rules) {
       (phone ? '<th scope="col">קוד</th>' : '') + '<th scope="col">תשובה</th>' +
       (withCode ? '<th scope="col">אות</th>' : '') + '</tr></thead><tbody>';
     Core.used(d).forEach(function (s, i) {
-      h += row([String(i + 1), esc(s.place), phone ? '<b>' + codes.stations[i] + '</b>' : null,
+      h += row([String(i + 1), esc(P.place(s.place)), phone ? '<b>' + codes.stations[i] + '</b>' : null,
         Core.rightAnswer(s) ? esc(Core.rightAnswer(s)) : '—', withCode ? esc(Core.letter(d, i)) : null]);
     });
-    h += row(['🏆', esc(d.treasure.place), phone ? '<b>' + codes.treasure + '</b>' : null,
+    h += row(['🏆', esc(P.place(d.treasure.place)), phone ? '<b>' + codes.treasure + '</b>' : null,
       withCode ? 'הקוד: <bdi>' + esc(d.code) + '</bdi>' : '', withCode ? '' : null]);
     return h + '</tbody></table></div></details>';
   }
@@ -291,9 +298,37 @@ var Views = (function (Core, Rules) {
       '<p id="finMsg" class="msg" role="status"></p></div>';
   }
 
-  // The organiser's screen with the clock at `now`.
-  function org(d, o, codes, now) {
+  /* ---- The organiser's door ---- */
+
+  // What stands before the organiser screen in a phone file: one field for
+  // the organiser's code. It holds nothing of the hunt but the question.
+  // wait: whole seconds left of a wait after too many wrong tries (0: none).
+  function gate(wait) {
+    var locked = wait > 0;
+    return '<section class="org gate"><h1 class="org-title">🔒 מסך המארגן</h1>' +
+      '<p class="note">במסך הזה יש את כל המקומות, הקודים והתשובות, ולכן הוא נפתח רק בקוד המארגן. ' +
+      'הקוד מודפס במדריך למארגן.</p>' +
+      '<div class="fin-entry"><label for="orgIn">קוד המארגן</label><div class="row">' +
+      '<input id="orgIn" type="text" inputmode="numeric" maxlength="8" autocomplete="off" autocorrect="off" ' +
+      'autocapitalize="off" spellcheck="false" enterkeyhint="go" dir="ltr" aria-describedby="orgMsg"' +
+      (locked ? ' disabled' : '') + '>' +
+      '<button type="button" class="btn btn--gold" data-act="orgcode"' + (locked ? ' disabled' : '') + '>פתיחה</button></div>' +
+      '<p id="orgMsg" class="msg" role="status">' + (locked ? waitText(wait) : '') + '</p></div>' +
+      '<button type="button" class="btn" data-act="home">חזרה למשחק</button></section>';
+  }
+
+  var GATE_WRONG = 'הקוד לא נכון. קוד המארגן הוא 4 ספרות, והוא מודפס במדריך למארגן.';
+
+  function waitText(secs) {
+    return 'הקלדתם קוד לא נכון 5 פעמים ברצף. אפשר לנסות שוב בעוד ' +
+      (secs === 1 ? 'שנייה אחת' : secs + ' שניות') + '.';
+  }
+
+  // The organiser's screen with the clock at `now`. orgCode, when given,
+  // is shown for the phone file (the program's own window).
+  function org(d, o, codes, now, orgCode) {
     return '<section class="org"><h1 class="org-title">🗺️ מסך המארגן</h1>' +
+      (orgCode ? '<p class="note">קוד המארגן לקובץ הטלפון: <b dir="ltr">' + esc(orgCode) + '</b></p>' : '') +
       '<div id="clock" class="clock num" role="timer">' + clockText(o, now) + '</div>' +
       '<button type="button" class="btn btn--gold" data-act="ostart">' +
       (o.start ? '↺ התחלה מחדש של השעון' : '▶ יוצאים לדרך!') + '</button>' +
@@ -311,9 +346,12 @@ var Views = (function (Core, Rules) {
     teamState: teamState,
     intro: intro,
     team: team,
+    gate: gate,
+    GATE_WRONG: GATE_WRONG,
+    waitText: waitText,
     org: org,
     clockText: clockText,
     revealButton: revealButton,
     WRONG_TRIES: WRONG_TRIES
   };
-})(Core, Rules);
+})(Core, Rules, Phrases);
