@@ -108,7 +108,7 @@ test('a stuck team in the phone file', async (t) => {
   await t.test('a place shown, then answers to choose: a wrong one stays disabled', async () => {
     assert.deepEqual(await texts('.help-row button'), ['🧭 לא מוצאים? לגלות את המקום'], 'no hint where there is none');
     await takeHelp('place', 'לגלות את המקום?', 15);
-    assert.deepEqual(await texts('.help-card'), ['📍 השלט מוחבא ב: הסלון']);
+    assert.deepEqual(await texts('.help-card'), ['📍 מקום השלט: הסלון']);
     await arrive(f.codes.stations[1]);
     const order = Array.from(Core.choiceOrder(f.d, 1));
     const list = ['כחול 🔵', 'ירוק 🟢', 'אדום 🔴'];

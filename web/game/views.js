@@ -194,7 +194,7 @@ var Views = (function (Core, Rules, P) {
       h += '<div class="card help-card"><p>💡 ' + multiline(s.hint) + '</p></div>';
     }
     if (has(p.help, 'p' + at)) {
-      h += '<div class="card help-card"><p>📍 ' + (last ? 'המטמון מוחבא ב: ' : 'השלט מוחבא ב: ') + '<b>' + esc(s.place) + '</b></p></div>';
+      h += '<div class="card help-card"><p>📍 ' + (last ? 'מקום המטמון: ' : 'מקום השלט: ') + '<b>' + esc(Phrases.place(s.place)) + '</b></p></div>';
     }
     var btns = '';
     if (!blank(s.hint) && !has(p.help, 'h' + at)) {
