@@ -147,11 +147,20 @@
     return { rows: rows, mm: rows === 4 ? 66 : Math.floor((PAGE_H - 1 - (rows - 1) * CARD_GAP) / rows * 10) / 10 };
   });
 
+  // A card's picture stands in a box beside its clue; the clue takes the rest
+  // of the width, and the row is as tall as the taller of the two.
+  var CARD_PIC = { w: 30, h: 24, gap: 2 };
+
+  function clueMm(c, size) {
+    if (!c.pic) return textMm(c.clue, size, CARD_W, true);
+    return Math.max(textMm(c.clue, size, CARD_W - CARD_PIC.w - CARD_PIC.gap, true), CARD_PIC.h);
+  }
+
   // The height a card needs at a level of CARD_LEVELS.
   function cardMm(c, lv) {
     var top = textMm(c.team, 9, CARD_W - c.countMm - 2, true);
     var h = CARD_FRAME + Math.max(top, 9 * 1.5 * PT) + textMm(c.head, lv.h, CARD_W, true) +
-      textMm(c.clue, lv.clue, CARD_W, true) + textMm(c.hide, FLOOR, CARD_W) + 1 + PX;
+      clueMm(c, lv.clue) + textMm(c.hide, FLOOR, CARD_W) + 1 + PX;
     var parts = 4;
     if (c.task) {
       h += textMm(c.task, lv.task, CARD_W - 5, false) + 3;
@@ -360,6 +369,10 @@
       '.card p { margin: 0; }',
       '.card .task { font-size: 10.5pt; background: #f4f4f6; border-radius: 2mm; padding: 1.5mm 2.5mm; }',
       '.card .clue { font-size: 13pt; font-weight: 600; }',
+      '.card .clueRow { display: flex; align-items: flex-start; gap: ' + CARD_PIC.gap + 'mm; }',
+      '.card .clueRow .clue { flex: 1; min-width: 0; }',
+      '.card .cpic { flex: none; width: ' + CARD_PIC.w + 'mm; height: ' + CARD_PIC.h + 'mm; object-fit: contain; object-position: top; }',
+      '.tb .gpic { display: block; width: ' + GUIDE_PIC.w + 'mm; height: ' + GUIDE_PIC.h + 'mm; object-fit: contain; object-position: top right; margin-top: 1mm; }',
       '.card .hide { margin-top: auto; font-size: ' + FLOOR + 'pt; color: #888; border-top: 1px solid #eee; padding-top: 1mm; }',
       // A team sheet is one page: its notes box gives up height before anything would go over.
       '.sheet { display: flex; flex-direction: column; height: ' + SHEET_H + 'mm; box-sizing: border-box; }',
@@ -399,6 +412,18 @@
 
   function codeTag(code) {
     return '<span class="code">' + code + '</span>';
+  }
+
+  // A picture of the record (checked by normalize: a JPEG or PNG data address).
+  function picture(cls, pic) {
+    return '<img class="' + cls + '" src="' + C.esc(pic) + '" alt="תמונה של המקום">';
+  }
+
+  // The small copy of a place's picture under its name in the guide.
+  var GUIDE_PIC = { w: 18, h: 14 };
+
+  function placeCell(place, pic) {
+    return bold(place) + (pic ? picture('gpic', pic) : '');
   }
 
   function bold(text) {
@@ -463,11 +488,11 @@
     }
     var rows = k.u.map(function (s, i) {
       var l = Core.letter(d, i);
-      return cells(String(i + 1), bold(s.place), codeTag(k.codes.stations[i]), C.esc(s.clue),
+      return cells(String(i + 1), placeCell(s.place, s.pic), codeTag(k.codes.stations[i]), C.esc(s.clue),
         C.esc(s.task || DASH), C.esc(Core.hasAnswer(s.answer) ? s.answer : DASH), l ? bold(l) : DASH);
     });
     var t = d.treasure;
-    rows.push(cells('🏆', bold(t.place), codeTag(k.codes.treasure), C.esc(t.clue), C.esc(t.msg), '', ''));
+    rows.push(cells('🏆', placeCell(t.place, t.pic), codeTag(k.codes.treasure), C.esc(t.clue), C.esc(t.msg), '', ''));
     return '<table class="tb"><thead>' + row(head.map(C.esc), 'th') + '</thead><tbody>' + rows.join('') +
       '</tbody></table>';
   }
@@ -566,6 +591,7 @@
       task: c.task ? 'משימה: ' + c.task : '',
       letter: c.letter,
       clue: (c.next === -1 ? '🏆 ' : '🧭 ') + c.clue,
+      pic: c.pic,
       hide: 'למארגן: ' + (c.at === null ? c.atPlace : C.prep('להחביא ב', c.atPlace))
     };
   }
@@ -575,7 +601,8 @@
       '</span></div><h3>' + C.esc(x.head) + '</h3>';
     if (x.task) html += '<p class="task">' + C.esc(x.task) + '</p>';
     if (x.letter) html += '<p class="let">האות לקוד הסודי: ' + bold(x.letter) + '</p>';
-    html += '<p class="clue">' + C.esc(x.clue) + '</p>';
+    var clue = '<p class="clue">' + C.esc(x.clue) + '</p>';
+    html += x.pic ? '<div class="clueRow">' + clue + picture('cpic', x.pic) + '</div>' : clue;
     return html + '<div class="hide">' + C.esc(x.hide) + '</div></div>';
   }
 
