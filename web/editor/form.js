@@ -67,6 +67,7 @@ var Editor = (function (C, Core, B, View, SAMPLE) {
     $('tPlace').value = D.treasure.place;
     $('tClue').value = D.treasure.clue;
     $('tMsg').value = D.treasure.msg;
+    $('tPic').innerHTML = View.picSlot(D.treasure.pic, 't');
     check('theme', D.theme);
     check('mode', D.mode);
     check('order', D.order);

@@ -393,8 +393,17 @@ var Game = (function (Core, Progress, Rules, Views, Sound, Confetti, Modal, Aliv
     ostart: startClock,
     reset: resetAll,
     finishcode: enterFinishCode,
-    sharecode: shareFinishCode
+    sharecode: shareFinishCode,
+    pic: showPic
   };
+
+  // The picture under the clue, whole, over everything; a tap on it closes it.
+  function showPic() {
+    var img = $('screen').querySelector('.clue-pic img');
+    if (!img) return;
+    $('picBig').src = img.src;
+    Modal.open('picDlg');
+  }
 
   function teamIndex(v) {
     var i = Number(v);

@@ -133,14 +133,23 @@ var Views = (function (Core, Rules) {
       '<p id="msg" class="msg"></p></div>';
   }
 
+  // The picture of the place a clue leads to, under the clue; a tap shows it whole. The
+  // picture is the record's, checked by normalize (a JPEG or PNG data address).
+  function cluePic(pic) {
+    if (!pic) return '';
+    return '<button type="button" class="clue-pic" data-act="pic" aria-label="הגדלת התמונה של המקום">' +
+      '<img src="' + esc(pic) + '" alt=""></button>';
+  }
+
   function clueView(d, p, r) {
     var n = r.length;
     var last = p.step >= n;
     var lead = p.step === 0 && !last ? 'הרמז הראשון:' : last ? 'הרמז האחרון: למטמון!' : 'הרמז הבא:';
-    var clue = last ? d.treasure.clue : Core.used(d)[r[p.step]].clue;
+    var to = last ? d.treasure : Core.used(d)[r[p.step]];
     var h = '<p class="lead">' + lead + '</p>' +
       '<div class="card clue-card' + (last ? ' clue-card--end' : '') + '">' +
-      '<span class="sign" aria-hidden="true">' + (last ? '🏆' : '🧭') + '</span><p>' + multiline(clue) + '</p></div>' +
+      '<span class="sign" aria-hidden="true">' + (last ? '🏆' : '🧭') + '</span><p>' + multiline(to.clue) + '</p>' +
+      cluePic(to.pic) + '</div>' +
       '<div class="code-box"><label for="code">מצאתם? הקלידו את הקוד שעל השלט</label><div class="row">' +
       '<input id="code" type="text" maxlength="3" inputmode="numeric" pattern="[0-9]*" autocomplete="off" autocorrect="off" autocapitalize="off" spellcheck="false" enterkeyhint="go" dir="ltr">' +
       '<button type="button" class="btn btn--gold" data-act="code">בדיקה</button></div>' +
