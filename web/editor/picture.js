@@ -330,11 +330,17 @@ var Picture = (function (C, Core, B, E, View) {
     if (key !== null && f) take(key, f);
   }
 
-  // A pasted file goes to the card that holds the focus; pasted text is left to the field.
+  // A pasted file goes to the card that holds the focus. Text is left to the field that has
+  // the focus, also when a picture of it comes along (a spreadsheet copies its cells both
+  // ways).
   function onPaste(e) {
-    var files = e.clipboardData ? e.clipboardData.files : null;
+    var data = e.clipboardData;
+    var files = data ? data.files : null;
     if (!files || !files.length) return;
-    var key = cardKey(document.activeElement);
+    var at = document.activeElement;
+    var typing = at && (at.tagName === 'TEXTAREA' || (at.tagName === 'INPUT' && at.type === 'text'));
+    if (typing && data.getData('text/plain').trim()) return;
+    var key = cardKey(at);
     e.preventDefault();
     if (key === null) {
       B.toast('כדי להדביק תמונה, לחצו קודם על התחנה שלה או על המטמון.', null, true);
