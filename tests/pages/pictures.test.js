@@ -49,7 +49,7 @@ test('the picture path: every result fits the record, decodes, and keeps the pic
         url,
         original: await fixtures.addressOf(file),
         kept: Core.normalize({ treasure: { pic: url } }).treasure.pic === url,
-        look: await fixtures.look(url, [[0.02, 0.5], [0.98, 0.5], [0.5, 0.05], [0.5, 0.95]]),
+        look: await fixtures.look(url, [[0.02, 0.5], [0.75, 0.5], [0.5, 0.05], [0.5, 0.95]]),
         max: Core.MAXLEN.pic,
       };
     }, c.make);
@@ -58,11 +58,11 @@ test('the picture path: every result fits the record, decodes, and keeps the pic
     assert.deepEqual([got.look.w, got.look.h], [c.w, c.h], `${c.name}: its size`);
     if (c.kind) assert.match(got.url, /^data:image\/jpeg;base64,/, c.name);
     if (c.same) assert.equal(got.url, got.original, `${c.name}: unchanged`);
-    const [left, right, top, bottom] = got.look.px;
+    const [left, disc, top, bottom] = got.look.px;
     if (c.clear) {
       // The clear half is white on a JPEG, or still clear on a PNG; never black.
       assert.ok(left[3] === 0 || (left[0] > 240 && left[1] > 240 && left[2] > 240), `${c.name}: clear part ${left}`);
-      assert.ok(right[0] > 150 && right[1] < 90, `${c.name}: the red disc stays red ${right}`);
+      assert.ok(disc[0] > 150 && disc[1] < 90, `${c.name}: the red disc stays red ${disc}`);
     }
     if (c.turned) {
       assert.ok(top[0] > 200 && top[2] < 60, `${c.name}: red on top ${top}`);
@@ -82,6 +82,48 @@ test('the picture path: every result fits the record, decodes, and keeps the pic
   });
   assert.deepEqual(refused, [NOT_PICTURE, CANNOT_OPEN, CANNOT_OPEN]);
   assert.deepEqual(page.errors, []);
+  await page.close();
+});
+
+test('a hunt with a full-size picture on every station and the treasure passes every route on the way', async () => {
+  const { load } = require('../js/load.js');
+  const { Core } = load();
+  // Thirteen addresses of the longest length the record keeps (their content does not
+  // matter to the program, which stores what the page sends).
+  const pic = (i) => 'data:image/jpeg;base64,' + String.fromCharCode(65 + i).repeat(Core.MAXLEN.pic - 23);
+  const d = readyHunt(12);
+  d.stations.forEach((s, i) => { s.pic = pic(i); });
+  d.treasure.pic = pic(12);
+  assert.equal(Core.normalize(d).stations[11].pic, pic(11), 'the record keeps them');
+  const json = async (res) => {
+    assert.equal(res.status, 200, `answer ${res.status}`);
+    return res.json();
+  };
+  // Saved work and its load, the draft and the window state that brings it back.
+  const { id } = await json(await hunt.api('/api/save', { id: '', data: d }));
+  assert.deepEqual(await json(await hunt.api('/api/load', { id })), d);
+  await json(await hunt.api('/api/draft', { id, data: d }));
+  assert.deepEqual((await json(await hunt.api('/api/state', {}))).draft.data, d);
+  // The item file, whole.
+  const item = (await json(await hunt.api('/api/itemfile', { name: 'גדול', data: d }))).path;
+  assert.deepEqual(JSON.parse(fs.readFileSync(item, 'utf8')), d);
+  // The phone file: the pictures, and under 100 kB besides them.
+  const clean = Core.normalize(d);
+  const packed = JSON.parse(JSON.stringify(Core.pack(clean)));
+  const phone = (await json(await hunt.api('/api/export', { name: 'גדול', data: packed }))).path;
+  const own = 13 * Core.MAXLEN.pic;
+  const size = fs.statSync(phone).size;
+  assert.ok(size < 100000 + own, `phone file ${size} bytes, pictures ${own}`);
+  const page = await browser.newPage();
+  await page.goto(pathToFileURL(phone).href);
+  assert.deepEqual(await page.evaluate(() => Core.unpack(DATA).stations.map((s) => s.pic.length)), Array(12).fill(Core.MAXLEN.pic));
+  // The game window and the print window take their jobs.
+  await json(await hunt.api('/api/play', { data: packed }));
+  await json(await hunt.api('/api/print', { data: clean, parts: ['guide'] }));
+  const kit = await until(() => hunt.windows().find((a) => a.includes('/kit?')), 'the print window');
+  await page.goto(kit.replace('auto=1&', ''));
+  await page.waitForSelector('.gpic');
+  assert.equal(await page.$$eval('.gpic', (l) => l.length), 13);
   await page.close();
 });
 
@@ -124,7 +166,8 @@ test('a picture added in the editor travels to the draft, the phone file, the PD
 
   // The phone file, played from file:// on a phone.
   const out = outputs(hunt);
-  const files = () => (fs.existsSync(out) ? fs.readdirSync(out) : []);
+  const earlier = fs.existsSync(out) ? fs.readdirSync(out) : [];
+  const files = () => (fs.existsSync(out) ? fs.readdirSync(out) : []).filter((n) => !earlier.includes(n));
   await page.click('#exportBtn');
   const html = await until(() => files().find((n) => n.endsWith('.html')), 'the phone file');
   const file = path.join(out, html);
@@ -170,12 +213,22 @@ test('a picture added in the editor travels to the draft, the phone file, the PD
   const want = Buffer.from(pic.slice(pic.indexOf(',') + 1), 'base64');
   for (const m of media) assert.ok(fs.readFileSync(path.join(dir, 'word', 'media', m)).equals(want), m);
 
-  // The PDF of the kit holds the picture: the kit's own drawings are vector, so every
-  // picture the PDF lists is the place's.
-  await page.click('#pdfBtn');
-  const pdf = await until(() => files().find((n) => n.endsWith('.pdf')), 'the PDF', 60000);
-  const list = execFileSync('pdfimages', ['-list', path.join(out, pdf)], { encoding: 'utf8' }).trim().split('\n').slice(2);
-  assert.ok(list.length >= 1, 'the PDF has the picture');
+  // The kit's PDF, printed from the print window's page as the PDF output prints it (the
+  // stand-in browser of the tests writes none), holds the picture once per place it stands:
+  // the kit's own drawings are vector, so every picture the PDF lists is the place's.
+  const kits = hunt.windows().filter((a) => a.includes('/kit?')).length;
+  await page.click('#printBtn');
+  const kit = await until(() => hunt.windows().filter((a) => a.includes('/kit?'))[kits], 'the print window');
+  const paper = await browser.newPage();
+  await paper.goto(kit.replace('auto=1&', ''));
+  await paper.waitForSelector('.cpic');
+  assert.equal(await paper.$$eval('.cards .cpic', (l) => l.filter((i) => i.complete && i.naturalWidth === 640).length), 2);
+  const pdf = path.join(dir, 'kit.pdf');
+  fs.writeFileSync(pdf, await paper.pdf({ preferCSSPageSize: true, printBackground: true }));
+  await paper.close();
+  const list = execFileSync('pdfimages', ['-list', pdf], { encoding: 'utf8' }).trim().split('\n').slice(2);
+  assert.equal(list.length, 3, 'the guide and one card per team');
+  assert.ok(list.every((l) => / 640 +480 /.test(l)), list.join('\n'));
   assert.deepEqual(page.errors, []);
   await page.close();
 });
