@@ -28,10 +28,16 @@ var Editor = (function (C, Core, B, View, SAMPLE) {
   /* ---- Filling and redrawing ---- */
 
   function load(d, id) {
+    hold(d, id);
+    fill();
+  }
+
+  // Takes a hunt as the one that is there without drawing it: for a window that puts
+  // another one on screen at once (a file it was opened for), which gives the way back.
+  function hold(d, id) {
     D = Core.normalize(d);
     curId = typeof id === 'string' ? id : '';
     loaded = true;
-    fill();
   }
 
   // Puts another hunt on screen and gives the way back: a function that restores exactly
@@ -68,6 +74,8 @@ var Editor = (function (C, Core, B, View, SAMPLE) {
     $('tClue').value = D.treasure.clue;
     $('tMsg').value = D.treasure.msg;
     $('tPic').innerHTML = View.picSlot(D.treasure.pic, 't');
+    // The code comes from the seed, which only a new or loaded hunt changes.
+    $('orgCode').textContent = Core.orgCode(D);
     check('theme', D.theme);
     check('mode', D.mode);
     check('order', D.order);
@@ -473,6 +481,7 @@ var Editor = (function (C, Core, B, View, SAMPLE) {
 
   return {
     load: load,
+    hold: hold,
     swap: swap,
     fill: fill,
     update: update,
