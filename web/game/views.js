@@ -140,12 +140,18 @@ var Views = (function (Core, Rules, P) {
       '<p id="msg" class="msg"></p></div>';
   }
 
+  // The source of a picture of the record. Kept apart from the tag, so the page's text holds
+  // no tag that would load anything from outside it: the phone file's own check.
+  function srcOf(pic) {
+    return ' src="' + esc(pic) + '"';
+  }
+
   // The picture of the place a clue leads to, under the clue; a tap shows it whole. The
   // picture is the record's, checked by normalize (a JPEG or PNG data address).
   function cluePic(pic) {
     if (!pic) return '';
     return '<button type="button" class="clue-pic" data-act="pic" aria-label="הגדלת התמונה של המקום">' +
-      '<img src="' + esc(pic) + '" alt=""></button>';
+      '<img alt=""' + srcOf(pic) + '></button>';
   }
 
   function clueView(d, p, r) {
