@@ -113,7 +113,10 @@ test('a hunt with a full-size picture on every station and the treasure passes e
   const phone = (await json(await hunt.api('/api/export', { name: 'גדול', data: packed }))).path;
   const own = 13 * Core.MAXLEN.pic;
   const size = fs.statSync(phone).size;
-  assert.ok(size < 100000 + own, `phone file ${size} bytes, pictures ${own}`);
+  // The pictures add their own length and hardly more (quotes and commas of their list).
+  const bare = JSON.parse(JSON.stringify(Core.pack(Core.normalize(readyHunt(12)))));
+  const without = fs.statSync((await json(await hunt.api('/api/export', { name: 'קטן', data: bare }))).path).size;
+  assert.ok(size - without <= own + 200, `phone file ${size} bytes, ${without} without the pictures of ${own}`);
   const page = await browser.newPage();
   await page.goto(pathToFileURL(phone).href);
   assert.deepEqual(await page.evaluate(() => Core.unpack(DATA).stations.map((s) => s.pic.length)), Array(12).fill(Core.MAXLEN.pic));
@@ -172,7 +175,9 @@ test('a picture added in the editor travels to the draft, the phone file, the PD
   const html = await until(() => files().find((n) => n.endsWith('.html')), 'the phone file');
   const file = path.join(out, html);
   const size = fs.statSync(file).size;
-  assert.ok(size < 100000 + pic.length, `phone file ${size} bytes with a picture of ${pic.length} characters`);
+  const bare = JSON.parse(JSON.stringify(await page.evaluate(() => Core.pack(Core.normalize({ ...Editor.clean(), stations: Editor.clean().stations.map((s) => ({ ...s, pic: '' })) })))));
+  const without = fs.statSync((await (await hunt.api('/api/export', { name: 'בלי', data: bare })).json()).path).size;
+  assert.ok(size - without <= pic.length + 100, `phone file ${size} bytes, ${without} without its picture of ${pic.length}`);
   const phone = await browser.newContext({ viewport: { width: 390, height: 844 }, isMobile: true, hasTouch: true });
   const game = await phone.newPage();
   const errors = [];
@@ -208,7 +213,8 @@ test('a picture added in the editor travels to the draft, the phone file, the PD
   const docx = await until(() => files().find((n) => n.endsWith('.docx')), 'the Word file');
   const dir = fs.mkdtempSync(path.join(hunt.dir, 'docx-'));
   execFileSync('unzip', ['-q', path.join(out, docx), '-d', dir]);
-  const media = fs.readdirSync(path.join(dir, 'word', 'media')).sort();
+  // (The kit's own drawings are PNG; the place's picture is the only JPEG.)
+  const media = fs.readdirSync(path.join(dir, 'word', 'media')).filter((m) => m.endsWith('.jpg')).sort();
   assert.deepEqual(media, ['pic1.jpg', 'pic2.jpg', 'pic3.jpg']);
   const want = Buffer.from(pic.slice(pic.indexOf(',') + 1), 'base64');
   for (const m of media) assert.ok(fs.readFileSync(path.join(dir, 'word', 'media', m)).equals(want), m);
