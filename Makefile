@@ -143,6 +143,7 @@ bench: deps deps-test build
 	node bench/game_bench.js
 	node bench/kit_bench.js
 	node bench/editor_bench.js
+	node bench/picture_bench.js
 	node bench/open_file_bench.js
 	$(MAKE) bench-windows
 

@@ -5,7 +5,8 @@
  * (preview, status box, problem marks, letter badges, and the style and layout they
  * need), over 200 keystrokes per kind of field, in every field of the form: the title and
  * the audience, the secret code, a team's name, the station fields and the treasure's
- * fields; once at full speed and once with the CPU slowed 4 times. Goals for every field:
+ * fields; once at full speed and once with the CPU slowed 4 times; then all of it again
+ * with a picture on every station and on the treasure. Goals for every field:
  * median under 4 ms and 95th percentile under 16 ms; under 50 ms at the 95th percentile
  * slowed 4 times.
  *
@@ -23,6 +24,7 @@ const KEYS = 200;
 const STARTS = 10;
 
 const { largestHunt } = require('./largest_hunt.js');
+const { withPictures } = require('./picture_hunt.js');
 
 function stats(xs) {
   const s = xs.slice().sort((a, b) => a - b);
@@ -69,13 +71,16 @@ async function keystrokes(browser) {
     await page.goto(hunt.base + '/');
     await page.waitForFunction(() => document.getElementById('status').textContent !== '');
     const cdp = await page.context().newCDPSession(page);
-    for (const rate of [1, 4]) {
-      await cdp.send('Emulation.setCPUThrottlingRate', { rate });
-      for (const [kind, selectors] of Object.entries(FIELDS)) {
-        await page.evaluate((d) => Editor.load(d), largestHunt());
-        await typeInPage(page, selectors); // warm the engine
-        const what = `${kind}${rate > 1 ? `, CPU slowed ${rate}x` : ''}`;
-        console.log(`keystroke to redraw, largest hunt, ${what}:`.padEnd(62) + stats(await typeInPage(page, selectors)));
+    const hunts = [['largest hunt', largestHunt()], ['largest hunt with pictures', await withPictures(page, largestHunt())]];
+    for (const [name, d] of hunts) {
+      for (const rate of [1, 4]) {
+        await cdp.send('Emulation.setCPUThrottlingRate', { rate });
+        for (const [kind, selectors] of Object.entries(FIELDS)) {
+          await page.evaluate((h) => Editor.load(h), d);
+          await typeInPage(page, selectors); // warm the engine
+          const what = `${kind}${rate > 1 ? `, CPU slowed ${rate}x` : ''}`;
+          console.log(`keystroke to redraw, ${name}, ${what}:`.padEnd(76) + stats(await typeInPage(page, selectors)));
+        }
       }
     }
     await cdp.send('Emulation.setCPUThrottlingRate', { rate: 1 });

@@ -8,7 +8,10 @@
  * as drawn, saved with its scripts taken out. Prints the file's size, the median, 95th
  * percentile and mean of each over 20 fresh browser contexts, and the ratio of the medians;
  * asserts nothing.
- * Goals: the file under 100 kB, time to interactive at most twice the static page's.
+ * All of it twice: for the sample hunt, and for the same hunt with a picture on every
+ * station and on the treasure (its static page carries the same pictures).
+ * Goals: the file under 100 kB plus the pictures' own length, time to interactive at most
+ * twice the static page's.
  *
  *   node bench/game_bench.js          (uses build/tovrel-hunt, or HUNT_EXE; needs the page
  *                                      tests' npm packages in tests/pages/node_modules)
@@ -21,6 +24,7 @@ const { pathToFileURL } = require('url');
 const pages = path.join(__dirname, '..', 'tests', 'pages');
 const { startHunt, launchBrowser } = require(path.join(pages, 'harness.js'));
 const { sample, packed } = require(path.join(pages, 'game_hunts.js'));
+const { withPictures } = require(path.join(__dirname, 'picture_hunt.js'));
 
 const RUNS = 20;
 
@@ -49,50 +53,80 @@ async function timeOpen(browser, file, selector) {
 }
 
 // The phone file's intro as drawn, with every script taken out, beside the file.
-async function staticCopy(browser, file) {
+async function staticCopy(browser, file, pics) {
   const ctx = await browser.newContext({ viewport: { width: 390, height: 844 } });
   const page = await ctx.newPage();
   await page.goto(pathToFileURL(file).href);
   await page.waitForSelector('[data-team]');
-  const html = await page.evaluate(() => {
+  const html = await page.evaluate((list) => {
     document.querySelectorAll('script').forEach((s) => s.remove());
+    // The same pictures, carried but not shown, as the phone file carries them.
+    list.forEach((src) => {
+      const img = document.createElement('img');
+      img.hidden = true;
+      img.alt = '';
+      img.src = src;
+      document.body.appendChild(img);
+    });
     return '<!DOCTYPE html>\n' + document.documentElement.outerHTML;
-  });
+  }, pics);
   await ctx.close();
   const out = file.replace(/\.html$/, ' - static.html');
   fs.writeFileSync(out, html);
   return out;
 }
 
+// The sample hunt with a picture on every station and on the treasure, and those pictures'
+// own length.
+async function pictured(browser, hunt) {
+  await hunt.api('/api/accept', {});
+  const page = await browser.newPage();
+  await page.goto(hunt.base + '/');
+  await page.waitForFunction(() => document.getElementById('status').textContent !== '');
+  const d = await withPictures(page, sample());
+  await page.close();
+  const own = d.stations.reduce((a, s) => a + s.pic.length, d.treasure.pic.length);
+  return { d, own };
+}
+
 async function main() {
   const hunt = await startHunt();
   const browser = await launchBrowser();
   try {
-    const res = await hunt.api('/api/export', { name: 'sample', data: packed(sample()) });
-    const file = (await res.json()).path;
-    const size = fs.statSync(file).size;
-    console.log(`phone game file of the sample hunt: ${size} bytes (${(size / 1000).toFixed(1)} kB)`);
-
-    const still = await staticCopy(browser, file);
-    const ready = [];
-    const loaded = [];
-    const plain = [];
-    for (let i = 0; i < RUNS; i++) {
-      const t = await timeOpen(browser, file, '[data-team]');
-      ready.push(t.ready);
-      loaded.push(t.loaded);
-      plain.push((await timeOpen(browser, still, '[data-team]')).ready);
-    }
-    const median = (l) => [...l].sort((a, b) => a - b)[Math.floor(l.length / 2)];
-    console.log(`time to interactive from file://, CPU slowed 4x: ${stats(ready)}`);
-    console.log(`load event end, same runs: ${stats(loaded)}`);
-    console.log(`static page of the same text and style, no script: ${stats(plain)}`);
-    console.log(`ratio of medians: ${(median(ready) / median(plain)).toFixed(2)} (goal: at most 2)`);
-    fs.rmSync(still);
+    await measure(browser, hunt, 'the sample hunt', sample(), 0);
+    const p = await pictured(browser, hunt);
+    await measure(browser, hunt, 'the sample hunt with a picture on every station', p.d, p.own);
   } finally {
     await browser.close();
     hunt.stop();
   }
+}
+
+// One hunt's phone file: its size, and its time to interactive against the static page of
+// the same content (the pictures too, `own` characters of them).
+async function measure(browser, hunt, name, d, own) {
+  const res = await hunt.api('/api/export', { name: 'sample', data: packed(d) });
+  const file = (await res.json()).path;
+  const size = fs.statSync(file).size;
+  console.log(`phone game file of ${name}: ${size} bytes (${(size / 1000).toFixed(1)} kB)` +
+    (own ? `, ${((size - own) / 1000).toFixed(1)} kB besides the pictures' ${own} characters` : ''));
+
+  const still = await staticCopy(browser, file, own ? packed(d).pics.filter(Boolean) : []);
+  const ready = [];
+  const loaded = [];
+  const plain = [];
+  for (let i = 0; i < RUNS; i++) {
+    const t = await timeOpen(browser, file, '[data-team]');
+    ready.push(t.ready);
+    loaded.push(t.loaded);
+    plain.push((await timeOpen(browser, still, '[data-team]')).ready);
+  }
+  const median = (l) => [...l].sort((a, b) => a - b)[Math.floor(l.length / 2)];
+  console.log(`time to interactive from file://, CPU slowed 4x: ${stats(ready)}`);
+  console.log(`load event end, same runs: ${stats(loaded)}`);
+  console.log(`static page of the same text and style, no script: ${stats(plain)}`);
+  console.log(`ratio of medians: ${(median(ready) / median(plain)).toFixed(2)} (goal: at most 2)`);
+  fs.rmSync(still);
 }
 
 main().catch((e) => {

@@ -27,7 +27,7 @@ test('Core offers its members and hands on Common\'s', () => {
   // The scripts that the host joins after Core add the team marks, the finish codes and the
   // print and Word kits.
   const kit = ['teamMark', 'teamSymbol', 'shapeName', 'FINISH', 'finishCode', 'finishSecs', 'readFinish', 'finishGroups',
-    'PARTS', 'CREDIT', 'FINISH_LINE', 'ORG_LINE', 'choiceLines', 'taskWithChoices', 'rightAnswerLabel', 'helpGuideLine',
+    'picSize', 'picBox', 'PARTS', 'CREDIT', 'FINISH_LINE', 'ORG_LINE', 'choiceLines', 'taskWithChoices', 'rightAnswerLabel', 'helpGuideLine',
     'helpCards', 'kitParts', 'kitDoc'];
   assert.deepEqual(keys.slice(own.length).filter((k) => !kit.includes(k)), []);
   assert.equal(Core.THEMES, Common.THEMES);
@@ -239,14 +239,34 @@ test('used keeps stations with a place or a clue, as the same objects', () => {
 test('Core.pack and Core.unpack carry a hunt with the kind hunt', () => {
   const d = hunt(['מטבח', 'סלון'], { code: 'שָׁלוֹם😀', title: 'בית "ישן" & <חדש>' });
   const p = Core.pack(d);
-  assert.deepEqual(plain(Common.unpack(p, 'hunt')), plain(d));
+  const noPics = JSON.parse(JSON.stringify(d), (k, v) => (k === 'pic' ? undefined : v));
+  assert.deepEqual(plain(Common.unpack(p, 'hunt')), noPics, 'the scrambled text holds no pictures');
   assert.deepEqual(plain(Core.unpack(p)), plain(d));
+  assert.equal(p.pics, undefined, 'a hunt without pictures packs as before');
   assert.throws(() => Common.unpack(p, 'game'));
   const raw = { title: 'plain', seed: 9, _summary: 'gone', stations: [{ place: 'x' }] };
   assert.deepEqual(plain(Core.unpack(raw)), plain(Core.normalize(raw)));
   const fromNull = Core.unpack(null);
   assert.equal(fromNull.kind, 'hunt');
   assert.equal(fromNull.stations.length, 4);
+});
+
+test('Core.pack carries pictures beside the scrambled text, each checked again on the way back', () => {
+  const jpeg = 'data:image/jpeg;base64,' + 'QUJD'.repeat(50);
+  const png = 'data:image/png;base64,iVBORw0KGgo=';
+  const d = hunt(['מטבח', 'סלון', 'גינה'], { treasure: { place: 'ארון', clue: 'רמז', pic: png } });
+  d.stations[1].pic = jpeg;
+  const p = plain(Core.pack(d));
+  assert.deepEqual(p.pics, ['', jpeg, '', png]);
+  assert.ok(!Buffer.from(p.packed, 'base64').toString('latin1').includes('QUJDQUJD'), 'no picture inside the scrambled text');
+  assert.deepEqual(plain(Core.unpack(p)), plain(d));
+  // What comes back passes the record's check: an address of another kind, or one past
+  // the limit, is no picture; a list of the wrong shape changes nothing.
+  const bad = { ...p, pics: ['javascript:alert(1)', 'data:image/svg+xml;base64,PHN2Zz4=', 'data:image/png;base64,' + 'A'.repeat(60000), 7] };
+  const back = Core.unpack(bad);
+  assert.deepEqual(plain(back.stations.map((s) => s.pic)), ['', '', '']);
+  assert.equal(back.treasure.pic, '');
+  assert.deepEqual(plain(Core.unpack({ ...p, pics: 'x' })).stations.map((s) => s.pic), ['', '', '']);
 });
 
 test('route: rotate and same orders', () => {
@@ -274,7 +294,7 @@ test('route: rotate and same orders', () => {
 test('steps: the cards of a team along its route', () => {
   const d = hunt(['A', '', 'B', 'C'], { code: 'xyz', treasure: { clue: 'רמז למטמון', place: 'ארון' } });
   const cards = plain(Core.steps(d, 1)); // route 1, 2, 0: B, C, A
-  const card = (k, at, atPlace, task, letter, clue, next) => ({ k, at, atPlace, task, letter, clue, next });
+  const card = (k, at, atPlace, task, letter, clue, next) => ({ k, at, atPlace, task, letter, clue, pic: '', next });
   assert.deepEqual(cards, [
     card(0, null, 'בהתחלה, ביד', '', '', 'רמז לB', 1),
     card(1, 1, 'B', 'משימה בB', 'y', 'רמז לC', 2),
@@ -284,6 +304,10 @@ test('steps: the cards of a team along its route', () => {
   const none = plain(Core.steps(hunt([], { treasure: { clue: 'רמז' } }), 0));
   assert.deepEqual(none, [card(0, null, 'בהתחלה, ביד', '', '', 'רמז', -1)]);
   assert.equal(Core.steps(hunt(['a', 'b'], { code: 'q' }), 0)[2].letter, '', 'past the code: no letter');
+  // Each card carries the picture of the place its clue leads to.
+  const pics = hunt(['A', 'B'], { treasure: { clue: 'רמז', pic: 'data:image/png;base64,VA==' } });
+  pics.stations[1].pic = 'data:image/jpeg;base64,Qg==';
+  assert.deepEqual(plain(Core.steps(pics, 0).map((c) => c.pic)), ['', 'data:image/jpeg;base64,Qg==', 'data:image/png;base64,VA==']);
 });
 
 test('codes: the worked examples', () => {

@@ -177,6 +177,14 @@ function notWhole() {
       }
     }
   }
+  // A place's picture stays inside its card or table cell.
+  for (const img of kit.querySelectorAll('img')) {
+    const r = img.getBoundingClientRect();
+    const b = img.closest('.card, td').getBoundingClientRect();
+    if (r.left < b.left - 0.5 || r.right > b.right + 0.5 || r.top < b.top - 0.5 || r.bottom > b.bottom + 0.5) {
+      out.push(`picture outside ${img.closest('.card, td').className || 'td'}`);
+    }
+  }
   for (const e of kit.querySelectorAll('#kit > .signs, #kit > .cards, #kit > .big, #kit > .sheet, .card, .sign')) {
     const h = e.getBoundingClientRect().height / px;
     if (h > 270.1) out.push(`${e.className} ${h.toFixed(1)} mm tall`);

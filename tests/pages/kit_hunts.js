@@ -44,6 +44,14 @@ function all(mode) {
   };
 }
 
+// A picture on every station and on the treasure (a real PNG: the kit draws it in a box
+// of its own size whatever the picture's).
+const PIC = 'data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mP8z8BQDwAEhQGAhKmMIQAAAABJRU5ErkJggg==';
+
+function withPictures(h) {
+  return { ...withStations(h, () => ({ pic: PIC })), treasure: { ...h.treasure, pic: PIC } };
+}
+
 // [name, hunt]; the largest hunt's texts also hold vowel points, quotes, a line break and emoji.
 const EDGE_HUNTS = [
   ['sample', SAMPLE],
@@ -71,6 +79,9 @@ const EDGE_HUNTS = [
     title: 'ש'.repeat(M.title), code: 'ש'.repeat(M.code), teams: [{ name: 'ש'.repeat(M.team) }, { name: 'ם'.repeat(M.team) }],
     treasure: { place: 'ש'.repeat(M.place), clue: 'מ'.repeat(M.clue), msg: 'ש'.repeat(M.msg) },
   }],
+  ['pictures', withPictures(SAMPLE)],
+  ['all together with pictures, phone', withPictures(all('phone'))],
+  ['largest hunt with pictures, young', { ...withPictures(largestHunt()), young: true }],
   ['a line break after every word', {
     ...withStations(SAMPLE, () => ({ clue: fill('מים\n', M.clue), task: fill('שמש\n', M.task) })),
     treasure: { ...SAMPLE.treasure, msg: fill('כל\n', M.msg) },

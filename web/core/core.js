@@ -205,13 +205,49 @@ var Core = (function (C, P) {
     return d.stations.filter(isUsed);
   }
 
-  function pack(d) {
-    return C.pack(d, 'hunt');
+  // A shallow copy of an object without its member `pic`; anything else as it is.
+  function withoutPic(v) {
+    if (!isObject(v) || Array.isArray(v)) return v;
+    var out = {};
+    Object.keys(v).forEach(function (k) {
+      if (k !== 'pic') out[k] = v[k];
+    });
+    return out;
   }
 
-  // Packed or plain, the result is always a normalised record.
+  // The packed form carries the pictures beside the scrambled text, in `pics`
+  // (one address per station, then the treasure's; '' for none): a picture is
+  // not readable text, and scrambling it would make every one a third larger
+  // again in the phone file.
+  function pack(d) {
+    var plain = record(d);
+    var stations = Array.isArray(plain.stations) ? plain.stations : [];
+    var pics = stations.map(function (s) {
+      return normPic(record(s).pic);
+    });
+    pics.push(normPic(record(plain.treasure).pic));
+    var bare = withoutPic(plain);
+    if (Array.isArray(plain.stations)) bare.stations = stations.map(withoutPic);
+    if (isObject(plain.treasure)) bare.treasure = withoutPic(plain.treasure);
+    var p = C.pack(bare, 'hunt');
+    if (pics.some(Boolean)) p.pics = pics;
+    return p;
+  }
+
+  // Packed or plain, the result is always a normalised record. Pictures that
+  // travel beside the packed text go back to their stations before the record
+  // is normalised, so each one passes the same check as any other.
   function unpack(p) {
-    return normalize(C.unpack(p, 'hunt'));
+    var d = C.unpack(p, 'hunt');
+    var pics = isObject(p) && Array.isArray(p.pics) ? p.pics : [];
+    if (pics.length && isObject(d)) {
+      var stations = Array.isArray(d.stations) ? d.stations : [];
+      stations.forEach(function (s, i) {
+        if (isObject(s) && pics[i]) s.pic = pics[i];
+      });
+      if (isObject(d.treasure) && pics[stations.length]) d.treasure.pic = pics[stations.length];
+    }
+    return normalize(d);
   }
 
   /* ---- Routes, cards, codes, letters ---- */
@@ -228,7 +264,8 @@ var Core = (function (C, P) {
 
   // The team's cards: card 0 in hand at the start, then the card hidden at
   // each place of the route, holding that place's task and letter and the
-  // clue to the next place (the treasure's clue on the last card).
+  // clue to the next place (the treasure's clue on the last card) with the
+  // picture of that next place.
   function steps(d, team) {
     var u = used(d);
     var r = route(d, team);
@@ -246,6 +283,7 @@ var Core = (function (C, P) {
         task: here ? here.task : '',
         letter: here ? letters[at] || '' : '',
         clue: next >= 0 ? u[next].clue : d.treasure.clue,
+        pic: next >= 0 ? u[next].pic : d.treasure.pic,
         next: next
       });
     }

@@ -225,12 +225,34 @@
     return { rows: rows, mm: rows === 4 ? 66 : Math.floor((PAGE_H - 2 - INSET - (rows - 1) * CARD_GAP) / rows * 10) / 10 };
   });
 
+  // A card's picture stands in a box beside its clue; the clue takes the rest
+  // of the width, and the row is as tall as the taller of the two. On the
+  // cards of a young hunt the picture comes first, across the card, and every
+  // text of a level is YOUNG times larger.
+  var CARD_PIC = { w: 30, h: 24, gap: 2 };
+  var YOUNG_PIC_H = 30;
+  var YOUNG = 1.3;
+
+  function clueMm(c, size) {
+    if (!c.pic || c.young) return textMm(c.clue, size, CARD_W, true);
+    return Math.max(textMm(c.clue, size, CARD_W - CARD_PIC.w - CARD_PIC.gap, true), CARD_PIC.h);
+  }
+
+  function youngLevel(lv) {
+    return { h: lv.h * YOUNG, task: lv.task * YOUNG, let: lv.let * YOUNG, clue: lv.clue * YOUNG };
+  }
+
   // The height a card needs at a level of CARD_LEVELS.
-  function cardMm(c, lv) {
+  function cardMm(c, level) {
+    var lv = c.young ? youngLevel(level) : level;
     var top = textMm(c.team, 9, CARD_W - c.countMm - 2, true);
     var h = CARD_FRAME + Math.max(top, 9 * 1.5 * PT) + textMm(c.head, lv.h, CARD_W, true) +
-      textMm(c.clue, lv.clue, CARD_W, true) + textMm(c.hide, FLOOR, CARD_W) + 1 + PX;
+      clueMm(c, lv.clue) + textMm(c.hide, FLOOR, CARD_W) + 1 + PX;
     var parts = 4;
+    if (c.young && c.pic) {
+      h += YOUNG_PIC_H;
+      parts++;
+    }
     if (c.task) {
       h += textMm(c.task, lv.task, CARD_W - 5, false) + 3;
       parts++;
@@ -375,14 +397,23 @@
 
   // The type sizes of each fitting level and the row heights of taller card pages.
   function levelCSS() {
+    var sizes = function (sel, lv) {
+      // Never larger than the size the fitting counted with.
+      var r = function (n) {
+        return Math.floor(n * 10) / 10;
+      };
+      return sel + ' h3 { font-size: ' + r(lv.h) + 'pt; } ' + sel + ' .task { font-size: ' + r(lv.task) + 'pt; } ' +
+        sel + ' .let { font-size: ' + r(lv.let) + 'pt; } ' + sel + ' .clue { font-size: ' + r(lv.clue) + 'pt; }';
+    };
     return CARD_LEVELS.map(function (lv, i) {
-      return '.card.f' + i + ' h3 { font-size: ' + lv.h + 'pt; } .card.f' + i + ' .task { font-size: ' + lv.task +
-        'pt; } .card.f' + i + ' .let { font-size: ' + lv.let + 'pt; } .card.f' + i + ' .clue { font-size: ' + lv.clue + 'pt; }';
-    }).concat(CARD_ROWS.slice(1).map(function (r, i) {
+      return sizes('.card.f' + i, lv);
+    }).concat(CARD_LEVELS.map(function (lv, i) {
+      return sizes('.card.young.f' + i, youngLevel(lv));
+    }), CARD_ROWS.slice(1).map(function (r, i) {
       return '.cards.r' + (i + 1) + ' { grid-auto-rows: minmax(' + r.mm + 'mm, auto); }';
     }), SIGN_LEVELS.map(function (size, i) {
       return '.sign.f' + i + ' .task { font-size: ' + size + 'pt; }';
-    }));
+    }), ['.card .ypic { display: block; width: 100%; height: ' + YOUNG_PIC_H + 'mm; object-fit: contain; }']);
   }
 
   // The page, the guide's banner, headings and tables, and what every part shares.
@@ -448,6 +479,10 @@
       '.card p { margin: 0; }',
       '.card .task { font-size: 10.5pt; background: #f4f4f6; border-radius: 2mm; padding: 1.5mm 2.5mm; }',
       '.card .clue { font-size: 13pt; font-weight: 600; }',
+      '.card .clueRow { display: flex; align-items: flex-start; gap: ' + CARD_PIC.gap + 'mm; }',
+      '.card .clueRow .clue { flex: 1; min-width: 0; }',
+      '.card .cpic { flex: none; width: ' + CARD_PIC.w + 'mm; height: ' + CARD_PIC.h + 'mm; object-fit: contain; object-position: top; }',
+      '.tb .gpic { display: block; width: ' + GUIDE_PIC.w + 'mm; height: ' + GUIDE_PIC.h + 'mm; object-fit: contain; object-position: top right; margin-top: 1mm; }',
       '.card .hide { margin-top: auto; font-size: ' + FLOOR + 'pt; color: #888; border-top: 1px solid #eee; padding-top: 1mm; }',
       // A team sheet is one page: its notes box gives up height before anything would go over.
       '.sheet { display: flex; flex-direction: column; height: ' + SHEET_H + 'mm; box-sizing: border-box; }',
@@ -490,6 +525,18 @@
 
   function codeTag(code) {
     return '<span class="code">' + code + '</span>';
+  }
+
+  // A picture of the record (checked by normalize: a JPEG or PNG data address).
+  function picture(cls, pic) {
+    return '<img class="' + cls + '" src="' + C.esc(pic) + '" alt="תמונה של המקום">';
+  }
+
+  // The small copy of a place's picture under its name in the guide.
+  var GUIDE_PIC = { w: 18, h: 14 };
+
+  function placeCell(place, pic) {
+    return bold(place) + (pic ? picture('gpic', pic) : '');
   }
 
   function bold(text) {
@@ -562,11 +609,11 @@
     }
     var rows = k.u.map(function (s, i) {
       var l = Core.letter(d, i);
-      return cells(String(i + 1), bold(P.place(s.place)), codeTag(k.codes.stations[i]), C.esc(withHint(s)),
+      return cells(String(i + 1), placeCell(P.place(s.place), s.pic), codeTag(k.codes.stations[i]), C.esc(withHint(s)),
         C.esc(taskWithChoices(d, i, s.task, '') || DASH), C.esc(rightAnswerLabel(d, i) || DASH), l ? bold(l) : DASH);
     });
     var t = d.treasure;
-    rows.push(cells('🏆', bold(P.place(t.place)), codeTag(k.codes.treasure), C.esc(withHint(t)), C.esc(t.msg), '', ''));
+    rows.push(cells('🏆', placeCell(P.place(t.place), t.pic), codeTag(k.codes.treasure), C.esc(withHint(t)), C.esc(t.msg), '', ''));
     return '<table class="tb"><thead>' + row(head.map(C.esc), 'th') + '</thead><tbody>' + rows.join('') +
       '</tbody></table>';
   }
@@ -655,7 +702,7 @@
   /* ---- Clue cards ---- */
 
   // The texts of one card, as printed.
-  function cardTexts(d, team, t, c, count) {
+  function cardTexts(d, team, t, c, count, young) {
     return {
       team: team.name,
       t: t,
@@ -666,16 +713,20 @@
       task: taskWithChoices(d, c.at, c.task, 'משימה: '),
       letter: c.letter,
       clue: (c.next === -1 ? '🏆 ' : '🧭 ') + c.clue,
+      pic: c.pic,
+      young: young,
       hide: P.cardHide(c.atPlace, c.at === null)
     };
   }
 
   function card(x, level) {
-    var html = '<div class="card f' + level + '"><div class="top"><b>' + Core.teamMark(x.t, x.color, 15) + C.esc(x.team) + '</b><span>' + C.esc(x.count) +
-      '</span></div><h3>' + C.esc(x.head) + '</h3>';
+    var html = '<div class="card' + (x.young ? ' young' : '') + ' f' + level + '"><div class="top"><b>' + Core.teamMark(x.t, x.color, 15) + C.esc(x.team) + '</b><span>' + C.esc(x.count) +
+      '</span></div>' + (x.young && x.pic ? picture('ypic', x.pic) : '') + '<h3>' + C.esc(x.head) + '</h3>';
     if (x.task) html += '<p class="task">' + C.esc(x.task) + '</p>';
     if (x.letter) html += '<p class="let">האות לקוד הסודי: ' + bold(x.letter) + '</p>';
-    html += '<p class="clue">' + C.esc(x.clue) + '</p>';
+    var clue = '<p class="clue">' + C.esc(x.clue) + '</p>';
+    if (x.young || !x.pic) html += clue;
+    else html += '<div class="clueRow">' + clue + picture('cpic', x.pic) + '</div>';
     return html + '<div class="hide">' + C.esc(x.hide) + '</div></div>';
   }
 
@@ -686,7 +737,7 @@
     k.d.teams.forEach(function (team, t) {
       var all = Core.steps(k.d, t);
       var texts = all.map(function (c) {
-        var x = cardTexts(k.d, team, t, c, all.length);
+        var x = cardTexts(k.d, team, t, c, all.length, k.d.young);
         x.countMm = oneLineMm(x.count, 9, true);
         return measureCard(x);
       });

@@ -1,9 +1,11 @@
 /* The Word form of the print kit: kitDoc turns a hunt record into the Word
  * document model (a title, a credit line and a list of blocks) that the host
  * writes as a .docx file. It covers the kit's parts in the printed
- * order, laid out for a word processor: no pictures, one sign per page, the
- * clue cards two to a table row (one, across the page, when they are long), the
- * treasure page and certificates framed as full pages, and a shorter guide. Sizes are points,
+ * order, laid out for a word processor: one sign per page, the clue cards
+ * two to a table row (one, across the page, when they are long), the treasure
+ * page and certificates framed as full pages, and a shorter guide. Beside the
+ * design's own drawing, the only pictures are the places': under the clue that
+ * leads to each, and small in the guide's table. Sizes are points,
  * colours six hex digits without "#", widths percent of the table's width.
  *
  * The host places this script after the print kit script and adds kitDoc
@@ -34,6 +36,23 @@
     }).filter(function (id) {
       return ids.length === 0 || ids.indexOf(id) >= 0;
     });
+  }
+
+  // Pictures at most this many points across and down, their shape kept: on a clue card
+  // under its clue, and a small copy under a place's name in the guide.
+  var CARD_PIC = { w: 120, h: 90 };
+  var GUIDE_PIC = { w: 60, h: 45 };
+
+  function picRun(pic, most) {
+    var box = Core.picBox(pic, most.w, most.h);
+    return { img: pic, w: box.w, h: box.h };
+  }
+
+  // A place's cell in the guide: its name, bold, and the place's picture under it.
+  function placeCell(place, pic) {
+    var cell = plainCell(place, { b: true });
+    if (pic) cell.paras.push([picRun(pic, GUIDE_PIC)]);
+    return cell;
   }
 
   function para(runs, o) {
@@ -105,12 +124,12 @@
     k.u.forEach(function (s, i) {
       var letter = Core.letter(d, i);
       var answer = (Core.rightAnswerLabel(d, i) || DASH) + (letter ? '  · אות: ' + letter : '');
-      rows.push([plainCell(i + 1), plainCell(P.place(s.place), { b: true })]
+      rows.push([plainCell(i + 1), placeCell(P.place(s.place), s.pic)]
         .concat(k.phone ? [plainCell(k.codes.stations[i], { b: true })] : [],
           [plainCell(withHint(s)), plainCell(Core.taskWithChoices(d, i, s.task, '')), plainCell(answer)]));
     });
     var t = d.treasure;
-    rows.push([plainCell(TROPHY), plainCell(P.place(t.place), { b: true })]
+    rows.push([plainCell(TROPHY), placeCell(P.place(t.place), t.pic)]
       .concat(k.phone ? [plainCell(k.codes.treasure, { b: true })] : [],
         [plainCell(withHint(t)), plainCell(t.msg), plainCell(d.code ? 'קוד: ' + d.code : DASH)]));
     return rows;
@@ -186,6 +205,7 @@
     if (task) paras.push([R(task, { size: 10 })]);
     if (step.letter) paras.push([R('האות לקוד הסודי: ', { size: 10 }), R(step.letter, { b: true, size: 14 })]);
     paras.push([R(step.clue, { b: true, size: 13 })]);
+    if (step.pic) paras.push([picRun(step.pic, CARD_PIC)]);
     paras.push([R(P.cardHide(step.atPlace, step.at === null), { size: 8, color: '888888' })]);
     return { paras: paras };
   }

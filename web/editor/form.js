@@ -76,6 +76,7 @@ var Editor = (function (C, Core, B, View, SAMPLE) {
     $('tHint').value = D.treasure.hint;
     $('hintMin').value = D.hintMin;
     $('skipMin').value = D.skipMin;
+    $('tPic').innerHTML = View.picSlot(D.treasure.pic, 't');
     // The code comes from the seed, which only a new or loaded hunt changes.
     $('orgCode').textContent = Core.orgCode(D);
     check('theme', D.theme);

@@ -89,6 +89,25 @@ var View = (function (C, Core) {
     return h + '</div>';
   }
 
+  // The picture of a station (key: its index) or of the treasure (key "t"): the button
+  // that takes one and, with a picture, its thumbnail and the button that removes it. The
+  // picture is a checked data address (normalize), put in through the escaper.
+  function picSlot(pic, key) {
+    var whose = key === 't' ? 'המטמון' : 'תחנה ' + (Number(key) + 1);
+    var h = '<div class="pic"' + attr('data-pic', key) + '>';
+    if (pic) h += '<img class="picThumb"' + attr('src', pic) + attr('alt', 'התמונה של ' + whose) + '>';
+    h += '<div class="picSide"><span class="picBtns">' +
+      '<button type="button" class="btn"' + attr('data-pic-add', key) + attr('aria-label', 'תמונה ל' + (key === 't' ? 'מטמון' : whose)) +
+      '>📷 תמונה</button>';
+    if (pic) {
+      h += '<button type="button" class="btn"' + attr('data-pic-del', key) + attr('aria-label', 'הסרה של התמונה של ' + whose) +
+        '>הסרה</button>';
+    }
+    h += '</span>';
+    if (!pic) h += '<small>תמונה של המקום תופיע עם הרמז שמוביל אליו. אפשר גם לגרור אותה לכאן או להדביק.</small>';
+    return h + '</div></div>';
+  }
+
   // One card; letter is the station's code letter or empty, mark its problem or empty.
   function card(s, i, last, letter, mark) {
     var head = '<div class="stHead"><h3>תחנה ' + (i + 1) + '</h3>' +
@@ -107,7 +126,7 @@ var View = (function (C, Core) {
       '<div class="g2">' +
       field('t', 'task', i, 'משימה או שאלה בתחנה (לא חובה)', 'למשל: כמה ימים חנוכה?', s.task) +
       '<div class="ans">' + answerPart(s, i) + '</div>' +
-      '</div>' + (mark ? '<p class="why">' + esc(why(mark)) + '</p>' : '') + '</div>';
+      '</div>' + picSlot(s.pic, i) + (mark ? '<p class="why">' + esc(why(mark)) + '</p>' : '') + '</div>';
   }
 
   // All cards. The code's letters go to the used stations in order, so an
@@ -325,6 +344,7 @@ var View = (function (C, Core) {
     teamRows: teamRows,
     stationCards: stationCards,
     answerPart: answerPart,
+    picSlot: picSlot,
     why: why,
     point: point,
     map: map,

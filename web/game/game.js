@@ -583,8 +583,17 @@ var Game = (function (C, Core, Progress, Rules, Views, Sound, Confetti, Modal, A
     },
     reveal: function () {
       askHelp('reveal');
-    }
+    },
+    pic: showPic
   };
+
+  // The picture under the clue, whole, over everything; a tap on it closes it.
+  function showPic() {
+    var img = $('screen').querySelector('.clue-pic img');
+    if (!img) return;
+    $('picBig').src = img.src;
+    Modal.open('picDlg');
+  }
 
   function teamIndex(v) {
     var i = Number(v);

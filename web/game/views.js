@@ -206,15 +206,30 @@ var Views = (function (Core, Rules, P) {
     return { shown: h, buttons: btns ? '<div class="help-row">' + btns + '</div>' : '' };
   }
 
+  // The source of a picture of the record. Kept apart from the tag, so the page's text holds
+  // no tag that would load anything from outside it: the phone file's own check.
+  function srcOf(pic) {
+    return ' src="' + esc(pic) + '"';
+  }
+
+  // The picture of the place a clue leads to, under the clue; a tap shows it whole. The
+  // picture is the record's, checked by normalize (a JPEG or PNG data address).
+  function cluePic(pic) {
+    if (!pic) return '';
+    return '<button type="button" class="clue-pic" data-act="pic" aria-label="הגדלת התמונה של המקום">' +
+      '<img alt=""' + srcOf(pic) + '></button>';
+  }
+
   function clueView(d, p, r) {
     var n = r.length;
     var last = p.step >= n;
     var lead = p.step === 0 && !last ? 'הרמז הראשון:' : last ? 'הרמז האחרון: למטמון!' : 'הרמז הבא:';
-    var clue = last ? d.treasure.clue : Core.used(d)[r[p.step]].clue;
+    var to = last ? d.treasure : Core.used(d)[r[p.step]];
     var help = helpPart(d, p, r);
     var h = '<p class="lead">' + lead + '</p>' +
       '<div class="card clue-card' + (last ? ' clue-card--end' : '') + '">' +
-      '<span class="sign" aria-hidden="true">' + (last ? '🏆' : '🧭') + '</span><p>' + multiline(clue) + '</p></div>' +
+      '<span class="sign" aria-hidden="true">' + (last ? '🏆' : '🧭') + '</span><p>' + multiline(to.clue) + '</p>' +
+      cluePic(to.pic) + '</div>' +
       help.shown +
       '<div class="code-box"><label for="code">מצאתם? הקלידו את הקוד שעל השלט</label><div class="row">' +
       '<input id="code" type="text" maxlength="3" inputmode="numeric" pattern="[0-9]*" autocomplete="off" autocorrect="off" autocapitalize="off" spellcheck="false" enterkeyhint="go" dir="ltr">' +
