@@ -46,7 +46,7 @@ function editorSample(seed) {
 function readyHunts(seed) {
   const { context } = load();
   vm.runInContext(fs.readFileSync(path.join(ROOT, 'web/editor/ready.js'), 'utf8'), context);
-  const list = plain(vm.runInContext('READY()', context));
+  const list = plain(vm.runInContext('READY().map((r) => r.hunt)', context));
   return seed === undefined ? list : list.map((d, i) => ({ ...d, seed: seed + i }));
 }
 

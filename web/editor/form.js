@@ -70,6 +70,7 @@ var Editor = (function (C, Core, B, View, SAMPLE) {
     check('theme', D.theme);
     check('mode', D.mode);
     check('order', D.order);
+    $('young').checked = D.young;
     showTeam = 0;
     drawTeams();
     drawCards();
@@ -442,6 +443,10 @@ var Editor = (function (C, Core, B, View, SAMPLE) {
     $('tMsg').addEventListener('input', onText('msg', treasure));
     $('code').addEventListener('input', onCode);
     document.addEventListener('change', onRadio);
+    $('young').addEventListener('change', function (e) {
+      D.young = e.target.checked;
+      update(false);
+    });
     $('sts').addEventListener('input', onStation);
     $('sts').addEventListener('click', onStationClick);
     $('addSt').addEventListener('click', addStation);

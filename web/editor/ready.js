@@ -5,9 +5,11 @@
  * Each hunt is kept as plain rows: a station is [place, clue, task, answer,
  * hint, choices], where the choices (the right one first) stand in for a typed
  * answer; the treasure is [place, clue, message, hint]; a team is [name, row
- * of the team colours]. READY makes new records on every call, each with a
- * seed of its own, so two hunts opened from the library never share their
- * station codes. Every code word has one letter for each station.
+ * of the team colours]; `where` names the ground whose places the organiser
+ * adapts (the organiser's own home unless it says otherwise). READY makes new
+ * records on every call, each with a seed of its own, so two hunts opened from
+ * the library never share their station codes. Every code word has one letter
+ * for each station.
  */
 var READY = (function (Core) {
   'use strict';
@@ -184,6 +186,7 @@ var READY = (function (Core) {
     },
     {
       title: 'חידות בפארק',
+      where: 'לפארק שבו תשחקו',
       audience: 'בני נוער, כיתות ז׳–ט׳, בפארק',
       theme: 'general',
       code: 'מנהיגות',
@@ -215,6 +218,7 @@ var READY = (function (Core) {
     },
     {
       title: 'יום כיף בחצר בית הספר',
+      where: 'לחצר של בית הספר שלכם',
       audience: 'תלמידי כיתות ג׳–ד׳, בחצר בית הספר',
       theme: 'kids',
       mode: 'paper',
@@ -243,6 +247,7 @@ var READY = (function (Core) {
     },
     {
       title: 'ביקור אצל סבא וסבתא',
+      where: 'לבית של סבא וסבתא',
       audience: 'הנכדים, מגיל 6, בבית של סבא וסבתא',
       theme: 'general',
       code: 'אוהבים',
@@ -291,8 +296,11 @@ var READY = (function (Core) {
     return d;
   }
 
-  // A new list of the library's records, in the gallery's order.
+  // The library in the gallery's order: for each hunt a new record and the
+  // ground whose places the organiser adapts, as it follows "adapt them".
   return function READY() {
-    return HUNTS.map(make);
+    return HUNTS.map(function (h) {
+      return { hunt: make(h), where: h.where || 'לבית שלכם' };
+    });
   };
 })(Core);

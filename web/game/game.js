@@ -50,6 +50,8 @@ var Game = (function (Core, Progress, Rules, Views, Sound, Confetti, Modal, Aliv
     store = Progress.open(d.seed, Core.used(d).length);
     codes = Core.codes(d);
     theme = Core.THEMES[d.theme];
+    document.body.classList.toggle('young', d.young);
+    Speech.start(d.young);
     var root = document.documentElement.style;
     root.setProperty('--ta', theme.a);
     root.setProperty('--tb', theme.b);
@@ -89,6 +91,7 @@ var Game = (function (Core, Progress, Rules, Views, Sound, Confetti, Modal, Aliv
   function draw(html, focusId) {
     var main = $('screen');
     main.innerHTML = html;
+    Speech.drawn(main);
     placeSlots(main.querySelector('.slots'));
     var f = focusId && $(focusId);
     if (f) f.focus();

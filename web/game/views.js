@@ -5,7 +5,7 @@
  * (data-team, data-act, data-fin, data-unfin), which the page script reads
  * once on the screen's container.
  */
-var Views = (function (Core, Rules) {
+var Views = (function (Core, Rules, Speech) {
   'use strict';
 
   var esc = Core.esc;
@@ -108,7 +108,7 @@ var Views = (function (Core, Rules) {
     var msg = blank(d.treasure.msg) ? 'מצאתם את המטמון!' : d.treasure.msg;
     var time = Rules.secs(p.start, p.finished);
     var h = '<div class="finish"><div class="finish-art">' + Core.art(d.theme, 120) + '</div>' +
-      '<p class="win">🏆 ' + multiline(msg) + '</p>';
+      '<p class="win">🏆 ' + multiline(msg) + '</p>' + Speech.button(msg, 'להודעה');
     if (d.code) h += '<p class="lead">הקוד הסודי:</p>' + slots(d, p.letters);
     return h + '<p class="mytime">הזמן שלכם: <b class="num">' + Rules.fmt(time) + '</b></p>' +
       finishCodeBox(d, i, time) + '</div>';
@@ -123,7 +123,7 @@ var Views = (function (Core, Rules) {
     if (blank(station.task)) {
       return h + '<button type="button" class="btn btn--gold go" data-act="done">לרמז הבא ←</button>';
     }
-    h += '<div class="card task-card"><p>' + multiline(station.task) + '</p></div>';
+    h += '<div class="card task-card"><p>' + multiline(station.task) + '</p>' + Speech.button(station.task, 'למשימה') + '</div>';
     if (!Core.hasAnswer(station.answer)) {
       return h + '<button type="button" class="btn btn--gold go" data-act="done">✔ עשינו את המשימה</button>';
     }
@@ -140,7 +140,8 @@ var Views = (function (Core, Rules) {
     var clue = last ? d.treasure.clue : Core.used(d)[r[p.step]].clue;
     var h = '<p class="lead">' + lead + '</p>' +
       '<div class="card clue-card' + (last ? ' clue-card--end' : '') + '">' +
-      '<span class="sign" aria-hidden="true">' + (last ? '🏆' : '🧭') + '</span><p>' + multiline(clue) + '</p></div>' +
+      '<span class="sign" aria-hidden="true">' + (last ? '🏆' : '🧭') + '</span><p>' + multiline(clue) + '</p>' +
+      Speech.button(clue, 'לרמז') + '</div>' +
       '<div class="code-box"><label for="code">מצאתם? הקלידו את הקוד שעל השלט</label><div class="row">' +
       '<input id="code" type="text" maxlength="3" inputmode="numeric" pattern="[0-9]*" autocomplete="off" autocorrect="off" autocapitalize="off" spellcheck="false" enterkeyhint="go" dir="ltr">' +
       '<button type="button" class="btn btn--gold" data-act="code">בדיקה</button></div>' +
@@ -238,4 +239,4 @@ var Views = (function (Core, Rules) {
   }
 
   return { titleOf: titleOf, inkOn: inkOn, teamState: teamState, intro: intro, team: team, org: org, clockText: clockText };
-})(Core, Rules);
+})(Core, Rules, Speech);
