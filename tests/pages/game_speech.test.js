@@ -39,6 +39,15 @@ const EN = { name: 'English', lang: 'en-US', localService: true };
 const buttons = (page) => page.$$eval('#screen [data-say]', (bs) => bs.filter((b) => !b.hidden && b.getClientRects().length)
   .map((b) => ({ label: b.textContent, name: b.getAttribute('aria-label') })));
 
+const SHOTS = require('node:path').join(__dirname, '..', '..', 'build', 'screens');
+
+// Every finding of axe-core, of any impact, on the page as it stands.
+async function axeAll(page) {
+  await page.addScriptTag({ path: require.resolve('axe-core/axe.min.js') });
+  const res = await page.evaluate(() => axe.run(document, { resultTypes: ['violations'] }));
+  return res.violations.map((v) => `${v.impact} ${v.id}: ${v.nodes.map((n) => n.target.join(' ')).join(', ')}`);
+}
+
 const noPictures = (s) => s.replace(/[\p{Extended_Pictographic}\u{1F1E6}-\u{1F1FF}\uFE0F\u20E3\u200D]/gu, ' ').replace(/\s+/g, ' ').trim();
 
 test('reading aloud', async (t) => {
@@ -61,6 +70,8 @@ test('reading aloud', async (t) => {
     const r = f.route(0);
     await page.click('[data-team="0"]');
     assert.deepEqual(await buttons(page), [{ label: '🔈 להקשיב', name: 'להקשיב לרמז' }]);
+    assert.deepEqual(await axeAll(page), []);
+    if (process.env.SHOTS) await page.screenshot({ path: require('node:path').join(SHOTS, 'young-clue.png') });
     await page.click('#screen [data-say]');
     const first = f.used[r[0]];
     assert.deepEqual(await page.evaluate(() => window.said), [{ text: noPictures(first.clue), lang: 'he-IL', voice: 'עברית במכשיר' }]);
@@ -69,6 +80,8 @@ test('reading aloud', async (t) => {
     await page.fill('#code', f.codes.stations[r[0]]);
     await page.click('[data-act="code"]');
     assert.deepEqual(await buttons(page), [{ label: '🔈 להקשיב', name: 'להקשיב למשימה' }]);
+    assert.deepEqual(await axeAll(page), []);
+    if (process.env.SHOTS) await page.screenshot({ path: require('node:path').join(SHOTS, 'young-task.png') });
     await page.click('#screen [data-say]');
     assert.equal(await page.evaluate(() => window.said[1].text), noPictures(first.task));
 
@@ -82,6 +95,7 @@ test('reading aloud', async (t) => {
     await page.click('[data-act="code"]');
     await page.waitForSelector('#screen .win');
     assert.deepEqual(await buttons(page), [{ label: '🔈 להקשיב', name: 'להקשיב להודעה' }]);
+    if (process.env.SHOTS) await page.screenshot({ path: require('node:path').join(SHOTS, 'young-win.png'), fullPage: true });
     await page.click('#screen [data-say]');
     assert.equal(await page.evaluate(() => window.said.at(-1).text), noPictures(YOUNG.treasure.msg));
     assert.deepEqual(page.errors, []);

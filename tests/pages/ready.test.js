@@ -97,6 +97,26 @@ test('the gallery of ready hunts', async (t) => {
     assert.notEqual(seeds[0], seeds[1]);
   });
 
+  await t.test('the young setting: filled from the hunt, written back by its box', async () => {
+    const young = HUNTS.findIndex((d) => d.young);
+    await page.click('#readyBtn');
+    await page.click(`#readyList [data-ready="${young}"]`);
+    assert.equal(await page.isChecked('#young'), true);
+    await page.uncheck('#young');
+    assert.equal((await h.record(page)).young, false);
+    await page.focus('#young');
+    await page.keyboard.press('Space');
+    assert.equal((await h.record(page)).young, true);
+    assert.equal(await page.evaluate(() => document.getElementById('young').labels[0].textContent), '🔈 לילדים שעוד לא קוראים');
+    await h.loadHunt(page, h.readyHunt(2));
+    assert.equal(await page.isChecked('#young'), false);
+    if (process.env.SHOTS) {
+      await page.setViewportSize({ width: 1024, height: 700 });
+      await page.screenshot({ path: path.join(SHOTS, 'ready-young-1024.png') });
+      await page.setViewportSize({ width: 1400, height: 900 });
+    }
+  });
+
   await t.test('axe-core finds nothing, at every window size; the dialog fits', async () => {
     for (const [width, height] of [[1400, 900], [1280, 800], [1024, 700], [390, 844]]) {
       await page.setViewportSize({ width, height });
