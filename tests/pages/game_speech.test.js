@@ -11,6 +11,7 @@ const { pathToFileURL } = require('node:url');
 const { startHunt, launchBrowser } = require('./harness');
 const { packed, facts, playAddress, screenState, playRoute } = require('./game_hunts');
 const { readyHunts } = require('../js/load.js');
+const { axeAll } = require('./editor-helpers');
 
 const HUNTS = readyHunts(5150);
 const YOUNG = HUNTS.find((d) => d.young);
@@ -36,17 +37,10 @@ const HE_NET = { name: 'עברית ברשת', lang: 'he-IL', localService: false
 const EN = { name: 'English', lang: 'en-US', localService: true };
 
 // The listen buttons the person can see, with what each would say.
-const buttons = (page) => page.$$eval('#screen [data-say]', (bs) => bs.filter((b) => !b.hidden && b.getClientRects().length)
+const buttons = (page) => page.$$eval('#screen [data-say], #screen [data-say-of]', (bs) => bs.filter((b) => !b.hidden && b.getClientRects().length)
   .map((b) => ({ label: b.textContent, name: b.getAttribute('aria-label') })));
 
 const SHOTS = require('node:path').join(__dirname, '..', '..', 'build', 'screens');
-
-// Every finding of axe-core, of any impact, on the page as it stands.
-async function axeAll(page) {
-  await page.addScriptTag({ path: require.resolve('axe-core/axe.min.js') });
-  const res = await page.evaluate(() => axe.run(document, { resultTypes: ['violations'] }));
-  return res.violations.map((v) => `${v.impact} ${v.id}: ${v.nodes.map((n) => n.target.join(' ')).join(', ')}`);
-}
 
 const noPictures = (s) => s.replace(/[\p{Extended_Pictographic}\u{1F1E6}-\u{1F1FF}\uFE0F\u20E3\u200D]/gu, ' ').replace(/\s+/g, ' ').trim();
 
@@ -77,13 +71,22 @@ test('reading aloud', async (t) => {
     assert.deepEqual(await page.evaluate(() => window.said), [{ text: noPictures(first.clue), lang: 'he-IL', voice: 'עברית במכשיר' }]);
     assert.notEqual(noPictures(first.clue), first.clue, 'the clue has pictures, and they are left out');
 
+    // A wrong code: the line that answers it gets a button of its own, which says that line.
+    await page.fill('#code', '1');
+    await page.click('[data-act="code"]');
+    const line = await page.textContent('#msg');
+    assert.notEqual(line, '');
+    assert.deepEqual((await buttons(page)).map((b) => b.name), ['להקשיב לרמז', 'להקשיב להודעה']);
+    await page.click('#screen [data-say-of="msg"]');
+    assert.equal(await page.evaluate(() => window.said[1].text), line);
+
     await page.fill('#code', f.codes.stations[r[0]]);
     await page.click('[data-act="code"]');
     assert.deepEqual(await buttons(page), [{ label: '🔈 להקשיב', name: 'להקשיב למשימה' }]);
     assert.deepEqual(await axeAll(page), []);
     if (process.env.SHOTS) await page.screenshot({ path: require('node:path').join(SHOTS, 'young-task.png') });
     await page.click('#screen [data-say]');
-    assert.equal(await page.evaluate(() => window.said[1].text), noPictures(first.task));
+    assert.equal(await page.evaluate(() => window.said[2].text), noPictures(first.task));
 
     await page.click('[data-act="done"]');
     for (const i of r.slice(1)) {
@@ -119,12 +122,12 @@ test('reading aloud', async (t) => {
     await bare.goto(await playAddress(hunt, packed(YOUNG)));
     await bare.click('[data-team="0"]');
     assert.deepEqual(await buttons(bare), []);
-    assert.equal(await bare.$$eval('#screen [data-say]', (b) => b.length), 0);
+    assert.equal(await bare.$$eval('#screen .say', (b) => b.length), 0);
     await bare.close();
 
     const page = await open({ ...YOUNG, young: false }, [HE_LOCAL]);
     await page.click('[data-team="0"]');
-    assert.equal(await page.$$eval('#screen [data-say]', (b) => b.length), 0);
+    assert.equal(await page.$$eval('#screen .say', (b) => b.length), 0);
     await page.close();
   });
 

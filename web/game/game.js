@@ -212,6 +212,7 @@ var Game = (function (Core, Progress, Rules, Views, Sound, Confetti, Modal, Aliv
   function say(text) {
     var msg = $('msg');
     if (msg) msg.textContent = text;
+    Speech.refresh();
   }
 
   function wrong(field, text) {

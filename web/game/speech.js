@@ -2,7 +2,8 @@
  * can't read yet.
  *
  * The game's screens put a "🔈 להקשיב" button beside each clue, task and
- * message the team needs, hidden at first; the button is shown only while the
+ * message the team needs (the treasure's message, and the line that answers
+ * a code or an answer), hidden at first; the button is shown only while the
  * browser offers a Hebrew voice (a voice on the device itself before one from
  * the network, so that a phone without a connection still speaks where it
  * can). Voices often arrive a moment after the page loads, so the buttons are
@@ -59,9 +60,26 @@ var Speech = (function (Core) {
       Core.esc('להקשיב ' + what) + '" hidden>🔈 להקשיב</button>';
   }
 
+  // The button beside a line the game writes as the team plays (the element with the
+  // id `id`): it says what the line holds when pressed, and shows only while it holds
+  // something.
+  function buttonFor(id, what) {
+    if (!on) return '';
+    return '<button type="button" class="btn say" data-say-of="' + Core.esc(id) + '" aria-label="' +
+      Core.esc('להקשיב ' + what) + '" hidden>🔈 להקשיב</button>';
+  }
+
+  function lineOf(b) {
+    var el = document.getElementById(b.getAttribute('data-say-of'));
+    return el ? el.textContent : '';
+  }
+
   function mark(root) {
     Array.prototype.forEach.call(root.querySelectorAll('[data-say]'), function (b) {
       b.hidden = !voice;
+    });
+    Array.prototype.forEach.call(root.querySelectorAll('[data-say-of]'), function (b) {
+      b.hidden = !voice || lineOf(b).trim() === '';
     });
   }
 
@@ -76,8 +94,13 @@ var Speech = (function (Core) {
   }
 
   function onClick(e) {
-    var b = e.target instanceof Element ? e.target.closest('[data-say]') : null;
-    if (b) speak(b.getAttribute('data-say'));
+    var b = e.target instanceof Element ? e.target.closest('[data-say], [data-say-of]') : null;
+    if (b) speak(b.hasAttribute('data-say') ? b.getAttribute('data-say') : lineOf(b));
+  }
+
+  // A line of the screen has changed: its button shows or hides with it.
+  function refresh() {
+    if (on) mark(document);
   }
 
   // A new screen: what was being said stops, and its buttons show if a voice can speak.
@@ -103,5 +126,5 @@ var Speech = (function (Core) {
     document.addEventListener('click', onClick);
   }
 
-  return { start: start, button: button, drawn: drawn, spoken: spoken };
+  return { start: start, button: button, buttonFor: buttonFor, drawn: drawn, refresh: refresh, spoken: spoken };
 })(Core);

@@ -130,7 +130,7 @@ var Views = (function (Core, Rules, Speech) {
     return h + '<div class="answer-box"><label for="ans">התשובה</label><div class="row">' +
       '<input id="ans" type="text" placeholder="התשובה שלכם" autocomplete="off" autocorrect="off" autocapitalize="off" spellcheck="false" enterkeyhint="done">' +
       '<button type="button" class="btn btn--gold" data-act="answer">בדיקה</button></div>' +
-      '<p id="msg" class="msg"></p></div>';
+      '<p id="msg" class="msg"></p>' + Speech.buttonFor('msg', 'להודעה') + '</div>';
   }
 
   function clueView(d, p, r) {
@@ -145,7 +145,7 @@ var Views = (function (Core, Rules, Speech) {
       '<div class="code-box"><label for="code">מצאתם? הקלידו את הקוד שעל השלט</label><div class="row">' +
       '<input id="code" type="text" maxlength="3" inputmode="numeric" pattern="[0-9]*" autocomplete="off" autocorrect="off" autocapitalize="off" spellcheck="false" enterkeyhint="go" dir="ltr">' +
       '<button type="button" class="btn btn--gold" data-act="code">בדיקה</button></div>' +
-      '<p id="msg" class="msg"></p></div>';
+      '<p id="msg" class="msg"></p>' + Speech.buttonFor('msg', 'להודעה') + '</div>';
     if (d.code && p.step > 0) h += '<p class="lead">הקוד הסודי:</p>' + slots(d, p.letters);
     return h;
   }
