@@ -1,8 +1,8 @@
 /* Tests of the library of ready hunts (web/editor/ready.js): every hunt is a whole record
  * that normalising leaves as it is and that has no problem at all; its answers can be
  * checked, its choices are within their limits, its code has one letter for each station;
- * a hunt for children who can't read yet asks them to type nothing; and every call makes
- * new records with seeds of their own. */
+ * a hunt for children who can't read yet asks them to type nothing and prints its clue
+ * cards large; and every call makes new records with seeds of their own. */
 'use strict';
 const test = require('node:test');
 const assert = require('node:assert/strict');
@@ -65,4 +65,18 @@ test('every call makes new records with new seeds', () => {
     assert.notEqual(again[i].seed, d.seed);
     assert.deepEqual({ ...again[i], seed: 0 }, { ...d, seed: 0 });
   });
+});
+
+test('the clue cards of a young hunt print in the large sizes, those of the others in the usual ones', () => {
+  const levels = (d) => [...Core.kitParts(d, ['clues']).body.matchAll(/<div class="card f(\d+)">/g)].map((m) => Number(m[1]));
+  for (const d of HUNTS) {
+    const got = levels(d);
+    assert.equal(got.length, d.teams.length * (d.stations.length + 1), d.title);
+    if (d.young) {
+      assert.ok(got.every((l) => l >= 6), `${d.title}: ${got}`);
+      assert.ok(levels({ ...d, young: false }).every((l) => l <= 5), `${d.title} for readers`);
+    } else {
+      assert.ok(got.every((l) => l <= 5), `${d.title}: ${got}`);
+    }
+  }
 });
