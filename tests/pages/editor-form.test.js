@@ -191,7 +191,10 @@ test('editor form and preview', async (t) => {
         max: el.maxLength,
       })));
     const table = await page.evaluate(() => Core.MAXLEN);
-    assert.ok(fields.length >= 6 + 3 * 4 + 3, 'the fixed fields, the station fields and the team names');
+    const keys = new Set(fields.map((f) => f.key));
+    for (const k of ['title', 'audience', 'code', 'team', 'place', 'clue', 'task', 'answer', 'msg']) {
+      assert.ok(keys.has(k), `a field of ${k}`);
+    }
     for (const f of fields) {
       assert.ok(Object.hasOwn(table, f.key), `${f.id}: a field the table does not know`);
       assert.equal(f.max, table[f.key], `${f.id} (${f.key})`);
