@@ -1,7 +1,6 @@
-// /api/docx. The package is built whole in memory, then written to a new file in one write
-// (no temporary file: the file is the person's, not the program's). The name is numbered by
-// freePath and created exclusively, so an existing file is never replaced, and a file that
-// cannot be written whole is removed again.
+// /api/docx. The package is built whole in memory, then written to a temporary file beside
+// its final name and given the first free numbered name without replacing anything, so an
+// existing file is never replaced and only a whole file ever shows under a real name.
 #include "docs/docx_route.h"
 
 #include <optional>
@@ -9,7 +8,6 @@
 
 #include "docs/docx.h"
 #include "docs/docx_model.h"
-#include "host/app_info.h"
 #include "host/desktop.h"
 #include "store/files.h"
 
@@ -33,7 +31,7 @@ ApiResult apiDocx(Request& req) {
   std::optional<std::string> bytes = makeDocx(doc.Title, doc.Credit, doc.Blocks);
   if (!bytes) return errorResult(kDocxFailed);
   std::optional<std::string> path =
-      writeNumbered(outputDir(), safeName(name.value_or(""), appInfo.Title), ".docx", *bytes);
+      writeNumbered(outputDir(), outputBase(name.value_or(""), "", ".docx"), ".docx", *bytes);
   if (!path) return errorResult(kDocxFailed);
   openFile(*path);
   return valueResult(jsonText(nlohmann::ordered_json{{"path", *path}}));

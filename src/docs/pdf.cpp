@@ -1,33 +1,31 @@
 // PDF output: /api/pdf and printPDF.
 //
-// Two outputs may run at the same time, so nothing one run uses may be used by another: a
-// final name is claimed in this process until its file exists (freePath alone does not
-// reserve it), so two kits of one title become X.pdf and X (2).pdf and their temporary
-// files differ; and each run gets a browser profile folder of its own, since a browser
-// started on a profile that another one holds hands its work to that one and ends.
-// Profiles stay between runs ("print", "print-2", ...), so a browser starts warm.
+// Two outputs may run at the same time, so nothing one run uses may be used by another: each
+// prints into a temporary file of a name of its own, which takes its final name (X.pdf,
+// X (2).pdf, ...) only when whole and without replacing anything; and each run gets a
+// browser profile folder of its own, since a browser started on a profile that another one
+// holds hands its work to that one and ends. Profiles stay between runs ("print",
+// "print-2", ...), so a browser starts warm.
 #include "docs/pdf.h"
 
 #include <mutex>
-#include <set>
 #include <vector>
 
-#include "host/app_info.h"
 #include "host/desktop.h"
 #include "host/disk.h"
 #include "host/process.h"
 #include "host/runner.h"
 #include "server/jobs.h"
 #include "store/files.h"
+#include "store/leftovers.h"
 
 namespace hunt {
 namespace {
 
-// --- Profiles and names claimed by runs in progress ---
+// --- Profiles claimed by runs in progress ---
 
 std::mutex claimsMu;
 std::vector<bool> profilesInUse;
-std::set<std::string> namesInUse;
 
 // The print profile folder of one run, given back when the run ends.
 class Profile {
@@ -54,28 +52,6 @@ class Profile {
   std::size_t slot_ = 0;
 };
 
-// A final name in the output folder, claimed until the output ends.
-class FinalName {
- public:
-  FinalName(const std::string& folder, const std::string& base) {
-    std::lock_guard lock(claimsMu);
-    path_ =
-        freePath(folder, base, ".pdf", [](const std::string& p) { return namesInUse.contains(p); });
-    if (path_) namesInUse.insert(*path_);
-  }
-  ~FinalName() {
-    std::lock_guard lock(claimsMu);
-    if (path_) namesInUse.erase(*path_);
-  }
-  FinalName(const FinalName&) = delete;
-  FinalName& operator=(const FinalName&) = delete;
-
-  const std::optional<std::string>& path() const { return path_; }
-
- private:
-  std::optional<std::string> path_;
-};
-
 // Raises the busy counter for as long as it lives, so every way out lowers it again.
 struct BusyScope {
   BusyScope() { setBusy(1); }
@@ -86,12 +62,12 @@ struct BusyScope {
 
 }  // namespace
 
-std::optional<std::string> printPDF(const std::string& address, const std::string& finalPath,
+std::optional<std::string> printPDF(const std::string& address, const std::string& partPath,
                                     std::chrono::milliseconds deadline) {
   std::string browser = edgePath();
   if (browser.empty()) return kPdfNoBrowser;
   Profile profile;
-  std::string temp = finalPath + ".part.pdf";
+  const std::string& temp = partPath;
   std::vector<std::string> args = {browser,
                                    "--headless=new",
                                    "--disable-gpu",
@@ -114,7 +90,6 @@ std::optional<std::string> printPDF(const std::string& address, const std::strin
     removeFile(temp);
     return kPdfFailed;
   }
-  if (FileError e = replaceFile(temp, finalPath)) return *e;
   return std::nullopt;
 }
 
@@ -128,12 +103,16 @@ ApiResult apiPdf(Request& req) {
   std::optional<std::string> bytes;
   if (data) bytes = std::move(data->bytes);
   std::string id = addJob(std::move(bytes), std::move(parts));
-  FinalName final(outputDir(), safeName(name.value_or(""), appInfo.Title));
-  if (!final.path()) return errorResult(kPdfFailed);
+  std::string folder = outputDir();
+  std::string part = partPathIn(folder, ".pdf");
   std::string address = "http://" + serverAddr() + "/kit?job=" + id;
-  if (auto error = printPDF(address, *final.path())) return errorResult(*error);
-  openFile(*final.path());
-  return valueResult(jsonText(nlohmann::ordered_json{{"path", *final.path()}}));
+  if (auto error = printPDF(address, part)) return errorResult(*error);
+  std::string err;
+  std::optional<std::string> path =
+      placeNumbered(part, folder, outputBase(name.value_or(""), "", ".pdf"), ".pdf", &err);
+  if (!path) return errorResult(err.empty() ? std::string(kPdfFailed) : err);
+  openFile(*path);
+  return valueResult(jsonText(nlohmann::ordered_json{{"path", *path}}));
 }
 
 }  // namespace hunt

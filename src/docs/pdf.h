@@ -42,14 +42,17 @@ inline constexpr const char* kPdfFailed =
     "(Save as PDF).";
 #endif
 
-// Prints the page at `address` to `finalPath` through a temporary file beside it
-// (finalPath + ".part.pdf"), replacing a file of that name. Gives the message for the
-// person on failure: one of the two above, or the file system's text when the final rename
-// fails (the temporary file then stays). Waits for the browser, at most `deadline`.
-std::optional<std::string> printPDF(const std::string& address, const std::string& finalPath,
+// Prints the page at `address` to the file `partPath`, which must not exist (a temporary
+// name of its own, see partPathIn): on success it holds the whole PDF. Gives one of the two
+// messages above on failure, and removes what the browser left. Waits for the browser, at
+// most `deadline`.
+std::optional<std::string> printPDF(const std::string& address, const std::string& partPath,
                                     std::chrono::milliseconds deadline = kPdfDeadline);
 
 // /api/pdf: {name, data, parts} -> {path}. Keeps the program alive (busy) while it prints.
+// The printed file takes the first free numbered name only when it is whole, never
+// replacing a file; when that move fails, the answer is the file system's text and the
+// printed file stays under its temporary name.
 ApiResult apiPdf(Request& req);
 
 }  // namespace hunt

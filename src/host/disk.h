@@ -1,8 +1,9 @@
 // The file system as the program uses it: paths as UTF-8 text joined with the platform's
-// separator, folders made with every missing parent, whole-file reads, new files that never
-// replace anything, replacement by rename, removal, folder listings with modification times,
-// and the local time's offset from UTC. Everything above this layer goes through here, so
-// the Windows form (UTF-16 paths, MoveFileExW) sits beside the POSIX one behind one header.
+// separator, folders made with every missing parent, whole-file reads, new files and moves
+// that never replace anything, replacement by rename, removal, folder listings with
+// modification times, the length limit of a name, and the local time's offset from UTC.
+// Everything above this layer goes through here, so the Windows form (UTF-16 paths,
+// MoveFileExW) sits beside the POSIX one behind one header.
 //
 // Errors are returned as the file system's own text ("open <path>: <reason>").
 #pragma once
@@ -43,6 +44,19 @@ CreateStatus createNewFile(const std::string& path, std::string_view bytes, bool
 
 // Renames from over to, replacing to whole in one step, and makes the change durable.
 FileError replaceFile(const std::string& from, const std::string& to);
+
+// Gives the file at from the name to in one step, never replacing anything that is at to
+// (exists then, and from stays), and makes the change durable. Both names must be in one
+// folder's file system. err, when given, receives the failure's text.
+CreateStatus moveNew(const std::string& from, const std::string& to, std::string* err = nullptr);
+
+// The longest file name (one path element) that the file systems take: 255 bytes of UTF-8
+// on Linux, 255 UTF-16 units on Windows, as nameLength counts them.
+inline constexpr std::size_t kMaxNameLength = 255;
+
+// The length of a file name as this platform's file systems count it against
+// kMaxNameLength.
+std::size_t nameLength(std::string_view name);
 
 // Removes a file; a file that is already gone is no error.
 FileError removeFile(const std::string& path);

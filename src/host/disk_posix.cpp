@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <ctime>
 #include <system_error>
 
@@ -120,6 +121,36 @@ FileError replaceFile(const std::string& from, const std::string& to) {
   if (::rename(from.c_str(), to.c_str()) != 0) return sysError("rename", from, errno);
   syncDir(parentDir(to));
   return std::nullopt;
+}
+
+CreateStatus moveNew(const std::string& from, const std::string& to, std::string* err) {
+  int e = 0;
+#ifdef RENAME_NOREPLACE
+  // One step that refuses an existing target; file systems that cannot do it (some network
+  // and FUSE ones) say EINVAL, and a kernel before 3.15 ENOSYS.
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
+    syncDir(parentDir(to));
+    return CreateStatus::ok;
+  }
+  e = errno;
+  if (e != EINVAL && e != ENOSYS && e != ENOTSUP) {
+    if (err) *err = sysError("rename", from, e);
+    return e == EEXIST ? CreateStatus::exists : CreateStatus::failed;
+  }
+#endif
+  // A hard link also refuses an existing target; the first name goes once the second holds.
+  if (::link(from.c_str(), to.c_str()) != 0) {
+    e = errno;
+    if (err) *err = sysError("link", from, e);
+    return e == EEXIST ? CreateStatus::exists : CreateStatus::failed;
+  }
+  ::unlink(from.c_str());
+  syncDir(parentDir(to));
+  return CreateStatus::ok;
+}
+
+std::size_t nameLength(std::string_view name) {
+  return name.size();
 }
 
 FileError removeFile(const std::string& path) {

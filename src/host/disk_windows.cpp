@@ -196,6 +196,26 @@ FileError replaceFile(const std::string& from, const std::string& to) {
   return sysError("rename", from, e);
 }
 
+CreateStatus moveNew(const std::string& from, const std::string& to, std::string* err) {
+  std::wstring wfrom = win::wide(from), wto = win::wide(to);
+  DWORD e = 0;
+  // Without MOVEFILE_REPLACE_EXISTING the move refuses a target that exists. A scanner that
+  // looks at the new file may hold it a moment; short retries ride that out.
+  for (int attempt = 0; attempt < 20; ++attempt) {
+    if (::MoveFileExW(wfrom.c_str(), wto.c_str(), MOVEFILE_WRITE_THROUGH)) return CreateStatus::ok;
+    e = ::GetLastError();
+    if (e != ERROR_ACCESS_DENIED && e != ERROR_SHARING_VIOLATION) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10 + attempt * 5));
+  }
+  if (err) *err = sysError("rename", from, e);
+  return e == ERROR_ALREADY_EXISTS || e == ERROR_FILE_EXISTS ? CreateStatus::exists
+                                                             : CreateStatus::failed;
+}
+
+std::size_t nameLength(std::string_view name) {
+  return win::wide(name).size();
+}
+
 FileError removeFile(const std::string& path) {
   if (!::DeleteFileW(win::wide(path).c_str())) {
     DWORD e = ::GetLastError();

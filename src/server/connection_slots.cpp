@@ -12,7 +12,8 @@ std::optional<ConnectionSlots::Id> ConnectionSlots::admit(net::Socket s) {
     if (ending_ >= cap_) return std::nullopt;
     Entry* oldest = nullptr;
     for (auto& [id, e] : entries_) {
-      if (!e.waiting || e.evicted || e.sock == net::kNoSocket) continue;
+      bool late = e.wait == Wait::body && now - e.since >= bodyLate_;
+      if ((e.wait != Wait::head && !late) || e.evicted || e.sock == net::kNoSocket) continue;
       if (!oldest || e.since < oldest->since) oldest = &e;
     }
     if (!oldest) return std::nullopt;
@@ -23,19 +24,27 @@ std::optional<ConnectionSlots::Id> ConnectionSlots::admit(net::Socket s) {
   }
   ++holding_;
   Id id = next_++;
-  entries_[id] = Entry{s, true, false, now};
+  entries_[id] = Entry{s, Wait::head, false, now};
   return id;
 }
 
-void ConnectionSlots::waitingForHead(Id id, bool waiting) {
+void ConnectionSlots::set(Id id, Wait wait) {
   std::lock_guard<std::mutex> lock(mu_);
   auto it = entries_.find(id);
   if (it == entries_.end()) return;
-  // The wait is timed from when it began: from the accept for a new connection (so the
-  // order in which connection threads happen to start changes nothing), and from the end
-  // of the last request for a connection kept alive.
-  if (waiting && !it->second.waiting) it->second.since = std::chrono::steady_clock::now();
-  it->second.waiting = waiting;
+  // A wait is timed from when it began: from the accept for a new connection (so the order
+  // in which connection threads happen to start changes nothing), from the end of the last
+  // request for a connection kept alive, and from the end of the head for a body.
+  if (wait != it->second.wait) it->second.since = std::chrono::steady_clock::now();
+  it->second.wait = wait;
+}
+
+void ConnectionSlots::waitingForHead(Id id, bool waiting) {
+  set(id, waiting ? Wait::head : Wait::none);
+}
+
+void ConnectionSlots::readingBody(Id id, bool reading) {
+  set(id, reading ? Wait::body : Wait::none);
 }
 
 void ConnectionSlots::closing(Id id) {

@@ -2,8 +2,11 @@
 // a thread and a descriptor, so their number is capped; but a cap alone lets any local
 // process that holds every slot with silent connections shut the program's own windows
 // out. So when the cap is reached, a new connection takes the slot of the connection that
-// has waited longest for a request head: a connection that has sent a whole head (its
-// request is being read or answered) keeps its slot. A connection that gives way is told
+// has waited longest for a request head, or for a body that is late: a connection whose
+// head has come whole keeps its slot while its body arrives in good time and while it is
+// answered. A body is late once it has taken longer than any sane local sender needs, so a
+// local process that holds every slot with bodies that trickle in gives way as idle
+// connections do. A connection that gives way is told
 // to end at once; until its thread is done it counts apart, under the same cap, so the
 // threads stay bounded by twice the cap.
 #pragma once
@@ -22,15 +25,19 @@ class ConnectionSlots {
  public:
   using Id = std::uint64_t;
 
-  explicit ConnectionSlots(int cap) : cap_(cap) {}
+  // A body still arriving `bodyLate` after its head counts as late.
+  ConnectionSlots(int cap, std::chrono::milliseconds bodyLate) : cap_(cap), bodyLate_(bodyLate) {}
 
   // A slot for a new connection on the socket, which starts out waiting for a head.
-  // Nothing when every slot is held by a connection with a whole head, or when as many
-  // connections as the cap are still ending.
+  // Nothing when every slot is held by a connection with a whole head whose body is not
+  // late, or when as many connections as the cap are still ending.
   std::optional<Id> admit(net::Socket s);
 
   // The connection waits for a request head from now on (true), or has one whole (false).
   void waitingForHead(Id id, bool waiting);
+
+  // The connection reads its request's body from now on (true), or is done with it (false).
+  void readingBody(Id id, bool reading);
 
   // The connection is about to close its socket: it can no longer be told to end.
   void closing(Id id);
@@ -43,16 +50,21 @@ class ConnectionSlots {
   int ending() const;
 
  private:
+  // What the connection waits for, since when.
+  enum class Wait { head, body, none };
   struct Entry {
     net::Socket sock;
-    bool waiting = true;
+    Wait wait = Wait::head;
     bool evicted = false;
     std::chrono::steady_clock::time_point since;
   };
 
+  void set(Id id, Wait wait);
+
   mutable std::mutex mu_;
   std::map<Id, Entry> entries_;
   int cap_;
+  std::chrono::milliseconds bodyLate_;
   int holding_ = 0;
   int ending_ = 0;
   Id next_ = 1;

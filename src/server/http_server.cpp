@@ -164,8 +164,10 @@ std::vector<std::string> transferCodings(const Parser::value_type& msg) {
 int Connection::toRequest(const Parser& parser, Request& req) {
   const auto& msg = parser.get();
   if (msg.version() != 11 && msg.version() != 10) return 400;
-  // Two Host fields leave it open which one names the server (RFC 9112 3.2).
-  if (msg.count(http::field::host) > 1) return 400;
+  // Two Host fields leave it open which one names the server; an HTTP/1.1 request must
+  // name it (RFC 9112 3.2).
+  std::size_t hosts = msg.count(http::field::host);
+  if (hosts > 1 || (hosts == 0 && msg.version() == 11)) return 400;
   // Only the origin form names a path here: "*" and absolute or authority forms do not.
   if (!msg.target().starts_with("/")) return 400;
   // A request whose codings do not end with chunked has a body of unknown length; one
@@ -196,10 +198,15 @@ bool Connection::readBody(Parser& parser, std::string& out, std::size_t cap) {
       ok = io_.send("HTTP/1.1 100 Continue\r\n\r\n");
     parser.body_limit(cap);
     parser.eager(true);
+    // A limit on the whole body, not on each read: a sender of one byte at a time would
+    // otherwise hold the connection for ever.
+    auto deadline = net::Clock::now() + scaledLimit(kBodyLimit);
+    io_.readingBody(true);
     while (ok && !parser.is_done()) {
       ok = !put(parser) && buf_.size() <= kMaxPending;
-      if (ok && !parser.is_done()) ok = fill(net::Clock::now() + scaledLimit(kStallLimit));
+      if (ok && !parser.is_done()) ok = fill(deadline);
     }
+    io_.readingBody(false);
   }
   if (ok) out = std::move(parser.get().body());
   bodyFailed_ = !ok;
@@ -268,6 +275,7 @@ class SocketStream : public ByteStream {
     return true;
   }
   void waitingForHead(bool waiting) override { slots_.waitingForHead(id_, waiting); }
+  void readingBody(bool reading) override { slots_.readingBody(id_, reading); }
 
  private:
   net::Socket sock_;
@@ -293,7 +301,7 @@ std::string formatResponse(const Response& res, bool headOnly, bool close) {
 
 void serveHttp(net::Socket listener, HttpHandler handler) {
   auto shared = std::make_shared<const HttpHandler>(std::move(handler));
-  auto slots = std::make_shared<ConnectionSlots>(kMaxConnections);
+  auto slots = std::make_shared<ConnectionSlots>(kMaxConnections, scaledLimit(kBodyLate));
   for (;;) {
     net::Socket s = net::acceptConnection(listener);
     if (s == net::kNoSocket) return;

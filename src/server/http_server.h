@@ -4,8 +4,10 @@
 // when the handler asks for it, so the guard can refuse a request before any body byte.
 //
 // Time limits: a request's header must arrive whole within 10 seconds (the whole header,
-// not each read); while a body is read or an answer sent, 10 seconds without progress end
-// the connection.
+// not each read), and its body within 10 seconds more (the whole body: 40 MiB at any sane
+// local rate takes well under a second); while an answer is sent, 10 seconds without
+// progress end the connection. At the connection cap, a body still arriving a second after
+// its head gives way as an idle connection does (see ConnectionSlots).
 #pragma once
 
 #include <chrono>
@@ -21,6 +23,8 @@ using HttpHandler = std::function<void(Request&, Response&)>;
 
 inline constexpr int kMaxConnections = 64;
 inline constexpr auto kHeaderLimit = std::chrono::seconds(10);
+inline constexpr auto kBodyLimit = std::chrono::seconds(10);
+inline constexpr auto kBodyLate = std::chrono::seconds(1);
 inline constexpr auto kStallLimit = std::chrono::seconds(10);
 
 // One connection's two directions, as the connection loop uses them. The server's sockets
@@ -36,6 +40,9 @@ class ByteStream {
   // Told when the connection starts waiting for a request head (true) and when it has one
   // whole (false): a connection that waits may have to give its slot to a new one.
   virtual void waitingForHead(bool) {}
+  // Told when the connection starts reading a body (true) and when it is done (false): a
+  // body that is late may have to give its slot to a new connection too.
+  virtual void readingBody(bool) {}
 };
 
 // Serves requests from one connection until the peer closes, a limit passes, a request is
@@ -45,7 +52,8 @@ void serveConnection(ByteStream& io, const HttpHandler& handler);
 // Serves connections from the listener until accepting fails; each connection runs on a
 // detached thread of its own, so a slow request never holds up another. At
 // kMaxConnections, a new connection takes the slot of the one that has waited longest for
-// a request head (see ConnectionSlots); when every slot holds a request, and for any
+// a request head or a late body (see ConnectionSlots); when every slot holds a request
+// served in good time, and for any
 // connection whose thread cannot be made, the new connection is closed at once.
 void serveHttp(net::Socket listener, HttpHandler handler);
 

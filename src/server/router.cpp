@@ -64,10 +64,15 @@ void serveAPI(const ApiHandler& handler, Request& req, Response& res) {
 
 // Browsers mark every request with the relation of the page that made it (Sec-Fetch-Site):
 // the program's own windows send same-origin, or none when the person opened the address.
+// Browsers from before that header (before 2020 to 2023) still name the page's origin on
+// every request that a page of another site makes by script or form (Origin), and "null"
+// for a sandboxed or local page: any origin but the program's own address is foreign too.
 static bool fromOtherSite(const Request& req) {
-  if (!req.hasHeader("Sec-Fetch-Site")) return false;
-  std::string site = req.header("Sec-Fetch-Site");
-  return site != "same-origin" && site != "none";
+  if (req.hasHeader("Sec-Fetch-Site")) {
+    std::string site = req.header("Sec-Fetch-Site");
+    if (site != "same-origin" && site != "none") return true;
+  }
+  return req.hasHeader("Origin") && req.header("Origin") != "http://" + serverAddr();
 }
 
 HttpHandler makeRouter(RouteTable routes) {

@@ -1,11 +1,13 @@
-// File helpers: whole-file replacement, new files for the person, file names from titles,
-// numbered free paths, all built on the platform's file primitives.
+// File helpers: whole-file replacement, new files for the person that appear whole under
+// their final names, file names from titles, numbered free paths, all built on the
+// platform's file primitives.
 #include "store/files.h"
 
 #include <cstdio>
 #include <cstring>
 #include <vector>
 
+#include "host/app_info.h"
 #include "host/disk.h"
 #include "host/process.h"
 #include "host/utf8.h"
@@ -167,17 +169,58 @@ std::optional<std::string> freePath(const std::string& folder, const std::string
   return std::nullopt;
 }
 
-std::optional<std::string> writeNumbered(const std::string& folder, const std::string& base,
-                                         const std::string& ext, std::string_view bytes) {
-  constexpr int kCreateTries = 100;
-  for (int i = 0; i < kCreateTries; ++i) {
+namespace {
+
+// How far freePath may number a name: " (10000)".
+std::string longestNumbering() {
+  return " (" + std::to_string(kFreePathBound) + ")";
+}
+
+}  // namespace
+
+std::string outputBase(std::string_view title, std::string_view label, std::string_view ext) {
+  std::string base = safeName(title, appInfo.Title);
+  std::string tail = std::string(label) + longestNumbering() + std::string(ext);
+  if (nameLength(base + tail) > kMaxNameLength) {
+    // Whole characters off the end until it fits; a space the cut leaves at the end goes too.
+    // The characters view the bytes of `base`, which therefore stays as it is until the end.
+    std::vector<Char> chars = nameChars(base);
+    std::string cut;
+    while (!chars.empty()) {
+      chars.pop_back();
+      cut.clear();
+      for (const Char& c : chars) cut += c.bytes;
+      if (nameLength(cut + tail) <= kMaxNameLength) break;
+    }
+    while (!chars.empty() && chars.back().cp == ' ') chars.pop_back();
+    cut.clear();
+    for (const Char& c : chars) cut += c.bytes;
+    base = cut.empty() ? std::string(appInfo.Title) : std::move(cut);
+  }
+  return base + std::string(label);
+}
+
+std::optional<std::string> placeNumbered(const std::string& temp, const std::string& folder,
+                                         const std::string& base, const std::string& ext,
+                                         std::string* err) {
+  constexpr int kMoveTries = 100;
+  for (int i = 0; i < kMoveTries; ++i) {
     std::optional<std::string> path = freePath(folder, base, ext);
     if (!path) return std::nullopt;
-    CreateStatus s = createFile(*path, bytes);
+    CreateStatus s = moveNew(temp, *path, err);
     if (s == CreateStatus::ok) return path;
     if (s == CreateStatus::failed) return std::nullopt;
   }
   return std::nullopt;
+}
+
+std::optional<std::string> writeNumbered(const std::string& folder, const std::string& base,
+                                         const std::string& ext, std::string_view bytes) {
+  std::string temp = partPathIn(folder, ext);
+  if (createNewFile(temp, bytes, true) != CreateStatus::ok) return std::nullopt;
+  std::optional<std::string> path = placeNumbered(temp, folder, base, ext);
+  if (!path) removeFile(temp);
+  return path;
 }
 
 }  // namespace hunt

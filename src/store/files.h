@@ -54,9 +54,24 @@ std::optional<std::string> freePath(const std::string& folder, const std::string
                                     const std::function<bool(const std::string&)>& taken,
                                     int bound = kFreePathBound);
 
-// Writes bytes to a new file in folder named base+ext, numbered by freePath when taken; a
-// name taken between the check and the write is chosen anew (a bounded number of times).
-// The file's path, or nothing when it could not be written whole.
+// The base name of a file for the person: safeName of the title (fallback the program's
+// title), cut at a character's end where needed so that it, `label`, `ext` and any numbering
+// that freePath adds fit one file name (kMaxNameLength), then `label`.
+std::string outputBase(std::string_view title, std::string_view label, std::string_view ext);
+
+// Gives the whole file at temp (in folder) the first free name of folder/base+ext,
+// folder/base (2)+ext, ... without ever replacing a file: a name taken between the check and
+// the move is passed over. The final path, or nothing (temp then stays for the caller, and
+// err, when given, receives the file system's text of a failed move).
+std::optional<std::string> placeNumbered(const std::string& temp, const std::string& folder,
+                                         const std::string& base, const std::string& ext,
+                                         std::string* err = nullptr);
+
+// Writes a new file for the person in folder named base+ext, numbered by freePath when
+// taken. The bytes go to a temporary file in the same folder and reach the disk first, so
+// the final name only ever shows the whole file; an interrupted write leaves the temporary
+// file (removed at a later start, see leftovers.h). The file's path, or nothing when it
+// could not be written whole.
 std::optional<std::string> writeNumbered(const std::string& folder, const std::string& base,
                                          const std::string& ext, std::string_view bytes);
 

@@ -1,6 +1,7 @@
-// /api/itemfile and /api/export. Files for the person are written directly (no temporary
-// file) with mode 0644; the name is numbered by freePath and then created exclusively, so
-// two requests that pick the same free name at the same moment both keep their file.
+// /api/itemfile and /api/export. Files for the person (mode 0644) are written whole to a
+// temporary file beside their final name and then given the first free numbered name
+// without replacing anything, so a cut-off write never shows under a real name and two
+// requests that pick the same free name at the same moment both keep their file.
 #include "store/share.h"
 
 #include <optional>
@@ -22,10 +23,6 @@ ApiResult shown(const std::optional<std::string>& path) {
   return valueResult(jsonText(nlohmann::ordered_json{{"path", *path}}));
 }
 
-std::string baseName(const std::optional<std::string>& name) {
-  return safeName(name.value_or(""), appInfo.Title);
-}
-
 }  // namespace
 
 ApiResult apiItemFile(Request& req) {
@@ -33,7 +30,9 @@ ApiResult apiItemFile(Request& req) {
   std::optional<RawJSON> data;
   // Without `data` the file would be empty, which no editor can open: refused as unreadable.
   if (!readBody(req, {{"name", &name}, {"data", &data}}) || !data) return errorResult(kBadBody);
-  return shown(writeNumbered(outputDir(), baseName(name), std::string(appInfo.Ext), data->bytes));
+  std::string ext(appInfo.Ext);
+  return shown(
+      writeNumbered(outputDir(), outputBase(name.value_or(""), "", ext), ext, data->bytes));
 }
 
 ApiResult apiExport(Request& req) {
@@ -43,7 +42,8 @@ ApiResult apiExport(Request& req) {
   std::optional<std::string> bytes;
   if (data) bytes = std::move(data->bytes);
   std::string page = fillPage(templates().gamePage, bytes, std::nullopt);
-  std::string base = baseName(name) + " - " + std::string(appInfo.Tagline);
+  std::string label = " - " + std::string(appInfo.Tagline);
+  std::string base = outputBase(name.value_or(""), label, ".html");
   return shown(writeNumbered(outputDir(), base, ".html", page));
 }
 

@@ -78,6 +78,38 @@ test('the board\'s times: a finish code\'s own time, else the clock at the mark;
   assert.deepEqual(plain(Rules.finishTimes({ start: 1000, fin: { 1: 62400 } })), { 1: 61 });
 });
 
+// What the board makes of a valid finish code's time: refused past its own running clock plus
+// five minutes, asked about under ten seconds a station and when it would replace a finish.
+test('finish codes the board refuses or asks about', () => {
+  const start = 1e6;
+  const at = (secs) => start + secs * 1000; // the board's clock after secs seconds
+  const running = { start, fin: {}, codes: {} };
+  const marked = { start, fin: { 2: at(600) }, codes: {} }; // team 2 marked at 10:00
+  const byCode = { start, fin: { 2: at(700) }, codes: { 2: 540 } }; // team 2 by a code of 9:00
+  const stopped = { start: 0, fin: {}, codes: {} };
+  const cases = [
+    // name, record, code's team and time, route's stations, board's clock, over, asks, before
+    ['a time inside the clock', running, 2, 700, 5, at(800), false, [], null],
+    ['clock plus five minutes exactly', running, 2, 1100, 5, at(800), false, [], null],
+    ['a second past the clock plus five minutes', running, 2, 1101, 5, at(800), true, [], null],
+    ['the phone clock set back: 0:00', running, 2, 0, 5, at(800), false, ['fast'], null],
+    ['under ten seconds a station', running, 2, 49, 5, at(800), false, ['fast'], null],
+    ['ten seconds a station exactly', running, 2, 50, 5, at(800), false, [], null],
+    ['replacing a mark, saying its time', marked, 2, 650, 5, at(800), false, ['replace'], 600],
+    ['replacing a code, saying its time', byCode, 2, 650, 5, at(800), false, ['replace'], 540],
+    ['another team is no replacement', marked, 1, 650, 5, at(800), false, [], null],
+    ['fast and replacing: both asked, in order', byCode, 2, 20, 5, at(800), false, ['fast', 'replace'], 540],
+    ['over the clock is refused before anything is asked', byCode, 2, 2000, 5, at(800), true, [], null],
+    ['a stopped clock has nothing to compare with', stopped, 2, 20000, 5, at(800), false, [], null],
+  ];
+  for (const [name, o, team, secs, stations, now, over, asks, before] of cases) {
+    const got = Rules.codeCheck(o, { team, secs }, stations, now);
+    assert.equal(got.over, over, name);
+    assert.deepEqual(plain(got.ask), asks, name);
+    if (!over) assert.equal(got.before, before, name);
+  }
+});
+
 test('stored progress of any shape reads as a valid record', () => {
   const def = { step: 0, phase: 'clue', letters: {}, start: 0, finished: 0 };
   const cases = [

@@ -77,7 +77,10 @@ function assertEightMarks(found, where) {
 test('finish codes', async (t) => {
   const hunt = await startHunt();
   const browser = await launchBrowser();
-  t.after(async () => { await browser.close(); hunt.stop(); });
+  // The phone's steps run from a file and ask the program nothing; on a busy machine they
+  // can outlast the watchdog's 45 seconds, so the program is kept alive as a window would.
+  const keep = setInterval(() => fetch(`${hunt.base}/alive`).catch(() => {}), 5000);
+  t.after(async () => { clearInterval(keep); await browser.close(); hunt.stop(); });
   fs.mkdirSync(SHOTS, { recursive: true });
 
   const h = sample();
@@ -132,6 +135,10 @@ test('finish codes', async (t) => {
       await page.click('[data-act="org"]');
       await page.click('[data-act="ostart"]');
       const board = () => page.$$eval('.board-row', (rows) => rows.map((r) => r.textContent.replace(/\s+/g, ' ').trim()));
+      // A team marked by hand at 10:00 on the organiser's clock; the code comes at 13:00.
+      await page.clock.setFixedTime(T1 + 600 * 1000);
+      await page.click('[data-fin="0"]');
+      await page.clock.setFixedTime(T1 + 780 * 1000);
       const before = await board();
       const digits = shown.replace(' ', '');
       const other = Core.finishCode(Core.normalize({ ...h, seed: 1 }), TEAM, TIME);
@@ -157,10 +164,7 @@ test('finish codes', async (t) => {
       assert.equal(await page.textContent('#finMsg'), `נרשם: ${name} · 12:34`);
       const row = (await board())[TEAM];
       assert.ok(row.includes('🏆 12:34') && row.includes('מקוד סיום'), row);
-      assert.equal(await page.textContent('.rank'), `🥇 1. ${name}`);
-      // A team marked by hand at 10:00 on the organiser's clock ranks before the code's 12:34.
-      await page.clock.setFixedTime(T1 + 600 * 1000);
-      await page.click('[data-fin="0"]');
+      // The team marked at 10:00 ranks before the code's 12:34.
       assert.equal(await page.textContent('.rank'), `🥇 1. ${f.d.teams[0].name} · 2. ${name}`);
       assert.ok(!(await board())[0].includes('מקוד סיום'));
       await page.screenshot({ path: path.join(SHOTS, `finish-organiser-board-${size.name}.png`), fullPage: true });
@@ -176,6 +180,69 @@ test('finish codes', async (t) => {
       await ctx.close();
     });
   }
+
+  await t.test('a phone whose clock was set back during the game shows no code, and says why', async () => {
+    const ctx = await browser.newContext(PHONE);
+    const page = await ctx.newPage();
+    await page.emulateMedia({ reducedMotion: 'reduce' });
+    const T0 = Date.UTC(2026, 11, 14, 16);
+    await page.clock.setFixedTime(T0);
+    await page.goto(pathToFileURL(file).href);
+    await page.tap('[data-team="2"]');
+    await page.clock.setFixedTime(T0 - 3600 * 1000);
+    await playRoute(page, f, 2, (sel) => page.tap(sel));
+    assert.equal(await page.$('#finishCode'), null);
+    assert.equal(await page.$('#screen .mytime'), null, 'no time of 0:00 either');
+    assert.equal(await page.textContent('#clockBack'),
+      'השעון של הטלפון הוזז אחורה במהלך המשחק, ולכן אי אפשר לדעת את הזמן שלכם ולתת קוד סיום. ספרו למארגן מתי מצאתם את המטמון.');
+    await page.screenshot({ path: path.join(SHOTS, 'finish-phone-clock-back.png'), fullPage: true });
+    assert.deepEqual(await axeAll(page), []);
+    await ctx.close();
+  });
+
+  await t.test('the board refuses a time past its clock and asks before a short time or a replacement', async () => {
+    const ctx = await browser.newContext(DESKTOP);
+    const page = await ctx.newPage();
+    await page.emulateMedia({ reducedMotion: 'reduce' });
+    const T1 = Date.UTC(2026, 11, 14, 15);
+    await page.clock.setFixedTime(T1);
+    await page.goto(await playAddress(hunt, packed(h)));
+    await page.click('[data-act="org"]');
+    await page.click('[data-act="ostart"]');
+    const name = f.d.teams[TEAM].name;
+    const time = () => page.textContent(`.board-row:nth-child(${TEAM + 1})`).then((x) => x.replace(/\s+/g, ' '));
+    const type = async (secs) => {
+      await page.fill('#finishIn', Core.finishGroups(Core.finishCode(f.d, TEAM, secs)));
+      await page.press('#finishIn', 'Enter');
+    };
+    // 12:34 when the clock has run 7:00: more than five minutes past it.
+    await page.clock.setFixedTime(T1 + 420 * 1000);
+    await type(TIME);
+    assert.equal(await page.textContent('#finMsg'),
+      'לפי הקוד, הקבוצה שיחקה 12:34, אבל מאז שהשעון כאן התחיל עברו רק 7:00. הקוד לא נרשם. בדקו אותו שוב עם הקבוצה.');
+    assert.ok(!(await time()).includes('🏆'));
+    // A time of 0:00, as a phone set back would give: asked about, and "ביטול" records nothing.
+    await page.clock.setFixedTime(T1 + 780 * 1000);
+    await type(0);
+    assert.equal(await page.textContent('#sureT'), 'לרשום זמן קצר כל כך?');
+    const n = f.route(TEAM).length;
+    assert.equal(await page.textContent('#sureP'),
+      `לפי הקוד של ${name}, הקבוצה עברה ${n} תחנות ב-0:00 בלבד, פחות מ-10 שניות לתחנה. ייתכן שהשעון בטלפון שלה הוזז.`);
+    await page.screenshot({ path: path.join(SHOTS, 'finish-organiser-short-time.png'), fullPage: true });
+    assert.deepEqual(await axeAll(page), []);
+    await page.click('#sureDlg .foot [data-close]');
+    assert.ok(!(await time()).includes('🏆'));
+    // 12:34 is taken; a second code for the team asks first, naming both times.
+    await type(TIME);
+    assert.ok((await time()).includes('🏆 12:34'));
+    await type(TIME + 16);
+    assert.equal(await page.textContent('#sureT'), `להחליף את הזמן של ${name}?`);
+    assert.equal(await page.textContent('#sureP'), 'כבר רשום לקבוצה הזאת זמן של 12:34. הקוד החדש ירשום במקומו 12:50.');
+    await page.click('#sureYes');
+    assert.ok((await time()).includes('🏆 12:50'));
+    assert.equal(await page.textContent('#finMsg'), `נרשם: ${name} · 12:50`);
+    await ctx.close();
+  });
 
   await t.test('a stopped clock still takes a code; old records without code times still load', async () => {
     const ctx = await browser.newContext(PHONE);

@@ -164,16 +164,32 @@ TEST_F(GuardTest, AliveAndGoSiteNeedNoTokenAndTakeAnyMethod) {
     EXPECT_EQ(hunt_->request(method, "/alive").status, 204);
     EXPECT_EQ(hunt_->request(method, "/gosite").status, 204);
   }
+  std::string own = "http://" + hunt_->host();
   struct Case {
-    const char* site;
+    std::vector<std::string> headers;
     int status;
   } cases[] = {
-      {"same-origin", 204}, {"none", 204}, {"cross-site", 403}, {"same-site", 403}, {"", 403}};
+      {{"Sec-Fetch-Site: same-origin"}, 204},
+      {{"Sec-Fetch-Site: none"}, 204},
+      {{"Sec-Fetch-Site: cross-site"}, 403},
+      {{"Sec-Fetch-Site: same-site"}, 403},
+      {{"Sec-Fetch-Site: "}, 403},
+      // Browsers without Sec-Fetch-Site: the page's origin tells.
+      {{"Origin: " + own}, 204},
+      {{"Origin: http://evil.example"}, 403},
+      {{"Origin: null"}, 403},
+      {{"Origin: http://localhost:" + std::to_string(hunt_->port())}, 403},
+      {{"Origin: https://" + hunt_->host()}, 403},
+      {{"Origin: " + own + "/"}, 403},
+      {{"Origin: "}, 403},
+      {{"Sec-Fetch-Site: same-origin", "Origin: " + own}, 204},
+      {{"Sec-Fetch-Site: same-origin", "Origin: http://evil.example"}, 403},
+  };
   // Both are refused to pages of other sites: no tabs opened, no keeping the program alive.
   for (const char* path : {"/gosite", "/alive"}) {
     for (const auto& c : cases) {
-      SCOPED_TRACE(std::string(path) + " " + c.site);
-      Answer a = hunt_->request("GET", path, "", {std::string("Sec-Fetch-Site: ") + c.site});
+      SCOPED_TRACE(std::string(path) + " " + c.headers.back());
+      Answer a = hunt_->request("GET", path, "", c.headers);
       EXPECT_EQ(a.status, c.status);
       if (c.status == 403) {
         EXPECT_EQ(a.body, "forbidden\n");

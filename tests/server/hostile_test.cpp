@@ -8,7 +8,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <thread>
+#include <vector>
 
 #include "harness.h"
 
@@ -84,6 +86,10 @@ TEST_F(HostileTest, FramingIsParsedStrictlyAndAnsweredAtOnce) {
       {"two Host fields",
        "GET /alive HTTP/1.1\r\nHost: " + h.host() + "\r\nHost: " + h.host() + "\r\n\r\n", 400,
        "bad request\n"},
+      {"HTTP/1.1 without a Host field", "GET /alive HTTP/1.1\r\nConnection: close\r\n\r\n", 400,
+       "bad request\n"},
+      {"HTTP/1.0 without a Host field: not ours to serve", "GET /alive HTTP/1.0\r\n\r\n", 403,
+       "forbidden\n"},
       {"a target without its leading slash",
        "GET %2fapi%2fstate HTTP/1.1\r\nHost: " + h.host() + "\r\nX-Token: " + h.token() +
            "\r\n\r\n",
@@ -149,10 +155,9 @@ TEST_F(HostileTest, BodiesTheJSONLibraryCannotHoldAreBadBodies) {
   }
 }
 
-// A body that stops arriving holds its connection for the stall limit (10 seconds, a tenth
-// of it here) without progress, then gets the bad-body answer; other requests are served
-// meanwhile.
-TEST(Connections, StalledBodyIsCutAtTheStallLimit) {
+// A body that stops arriving holds its connection until the body's time limit (10 seconds,
+// a tenth of it here), then gets the bad-body answer; other requests are served meanwhile.
+TEST(Connections, StalledBodyIsCutAtTheBodyLimit) {
   Hunt h({.timeScale = 0.1});
   std::string raw = "POST /api/draft HTTP/1.1\r\nHost: " + h.host() + "\r\nX-Token: " + h.token() +
                     "\r\nContent-Length: 100\r\n\r\n{\"a\":";
@@ -212,6 +217,63 @@ TEST(Connections, AFloodOfIdleConnectionsGivesWayToAWindow) {
   }
   for (int fd : flood) ::close(fd);
   EXPECT_TRUE(h.alive());
+}
+
+// A local process that holds every slot with whole heads and bodies that trickle in (one
+// byte every five seconds, a tenth of it here), reconnecting whenever it is cut off: the
+// bodies are late long before their time limit, so the program's own window is still
+// answered within the head limit, every time, and keeps the program alive past the
+// watchdog's limit. The flood marks itself as another site's, so it is no contact.
+TEST(Connections, SlowBodiesInEverySlotGiveWayToAWindow) {
+  Hunt h({.timeScale = 0.1});
+  std::string head = "POST /api/save HTTP/1.1\r\nHost: " + h.host() + "\r\nX-Token: " + h.token() +
+                     "\r\nSec-Fetch-Site: cross-site\r\nContent-Length: 1000\r\n\r\n{";
+  std::atomic<bool> stop{false};
+  std::atomic<int> reconnects{0};
+  std::thread flood([&] {
+    struct Conn {
+      int fd = -1;
+      std::chrono::steady_clock::time_point sent;
+    };
+    std::vector<Conn> conns(64);
+    auto open = [&](Conn& c) {
+      c.fd = connectTo(h.port());
+      if (c.fd >= 0) ::send(c.fd, head.data(), head.size(), MSG_NOSIGNAL);
+      c.sent = std::chrono::steady_clock::now();
+    };
+    for (Conn& c : conns) open(c);
+    // Cut-off connections come back at once; each sends its next byte 5 seconds (a tenth)
+    // after the last.
+    while (!stop) {
+      std::this_thread::sleep_for(10ms);
+      for (Conn& c : conns) {
+        pollfd p{c.fd, POLLIN, 0};
+        bool cut = c.fd < 0 || ::poll(&p, 1, 0) != 0;
+        if (!cut && std::chrono::steady_clock::now() - c.sent >= 500ms) {
+          cut = ::send(c.fd, " ", 1, MSG_NOSIGNAL) != 1;
+          c.sent = std::chrono::steady_clock::now();
+        }
+        if (!cut) continue;
+        if (c.fd >= 0) ::close(c.fd);
+        open(c);
+        ++reconnects;
+      }
+    }
+    for (Conn& c : conns)
+      if (c.fd >= 0) ::close(c.fd);
+  });
+  std::string alive = "GET /alive HTTP/1.1\r\nHost: " + h.host() + "\r\nConnection: close\r\n\r\n";
+  // Past the watchdog's 45 seconds and its 5-second period, a tenth of them here, with a
+  // window's request every 5 seconds (a tenth).
+  for (int i = 0; i < 12; ++i) {
+    SCOPED_TRACE(i);
+    std::this_thread::sleep_for(500ms);
+    EXPECT_EQ(parseAnswer(rawExchange(h.port(), alive, 1s)).status, 204);  // the head limit
+  }
+  EXPECT_TRUE(h.alive());
+  stop = true;
+  flood.join();
+  EXPECT_GT(reconnects, 64) << "the flood was cut off and came back";
 }
 
 // Clients that send requests for the editor page and never read the answers: each holds a

@@ -87,6 +87,49 @@ TEST(ShareServer, NamesThatCannotBeFileNamesUseTheFallbackAndStayInTheFolder) {
   EXPECT_EQ(namesIn(h.root() + "/docs"), std::vector<std::string>{"dod ev ivadid"});
 }
 
+// Titles of 60 characters (the most a name keeps) of one to four bytes each, for the three
+// outputs, twice each: every file is written, its name fits Linux's 255 bytes with the
+// number of the second, and the title is cut only where the name would not fit.
+TEST(ShareServer, LongTitlesOfWideCharactersGiveNamesThatFit) {
+  Hunt h;
+  struct Out {
+    std::string route, member, value, tail;
+  } outs[] = {
+      {"/api/itemfile", "data", R"({"kind":"hunt"})", ".hunt"},
+      {"/api/export", "data", R"({"packed":"x","n":1})", kTag + ".html"},
+      {"/api/docx", "doc", R"({"blocks":[]})", ".docx"},
+  };
+  struct Case {
+    std::string ch;
+    std::size_t kept[3];  // characters the names keep: item, phone and Word file
+  } cases[] = {
+      {"a", {60, 60, 60}},
+      {"ש", {60, 60, 60}},
+      {"€", {60, 60, 60}},
+      {"😀", {60, 54, 60}},
+  };
+  for (const auto& c : cases) {
+    std::string title;
+    for (int i = 0; i < 60; ++i) title += c.ch;
+    for (std::size_t o = 0; o < std::size(outs); ++o) {
+      SCOPED_TRACE(c.ch + outs[o].tail);
+      std::string body =
+          R"({"name":")" + title + R"(",")" + outs[o].member + "\":" + outs[o].value + "}";
+      std::string base;
+      for (std::size_t i = 0; i < c.kept[o]; ++i) base += c.ch;
+      for (const char* number : {"", " (2)"}) {
+        Answer a = h.api(outs[o].route, body);
+        ASSERT_EQ(a.status, 200) << a.body;
+        std::string tail = outs[o].tail;
+        tail.insert(tail.rfind('.'), number);
+        EXPECT_EQ(pathOf(a), h.outputDir() + "/" + base + tail);
+        EXPECT_LE((base + tail).size(), 255u);
+        EXPECT_TRUE(fs::exists(pathOf(a)));
+      }
+    }
+  }
+}
+
 TEST(ShareServer, BadBodiesWriteNothing) {
   Hunt h;
   struct Case {

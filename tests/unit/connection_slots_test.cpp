@@ -1,9 +1,11 @@
 // The connection cap's rule of giving way, over real loopback connections: which
-// connection is told to end when a new one comes, and when a new one is refused instead.
+// connection is told to end when a new one comes (the longest idle, or a body that is late),
+// and when a new one is refused instead.
 #include "server/connection_slots.h"
 
 #include <gtest/gtest.h>
 
+#include <thread>
 #include <vector>
 
 #include "host/net.h"
@@ -36,7 +38,7 @@ struct Pairs {
 
 TEST(ConnectionSlots, TheLongestWaitingConnectionGivesWay) {
   Pairs p;
-  ConnectionSlots slots(2);
+  ConnectionSlots slots(2, 1h);
   auto a = slots.admit(p.add());
   auto b = slots.admit(p.add());
   ASSERT_TRUE(a && b);
@@ -64,7 +66,7 @@ TEST(ConnectionSlots, TheLongestWaitingConnectionGivesWay) {
 
 TEST(ConnectionSlots, ConnectionsWithWholeHeadsKeepTheirSlots) {
   Pairs p;
-  ConnectionSlots slots(2);
+  ConnectionSlots slots(2, 1h);
   auto a = slots.admit(p.add());
   auto b = slots.admit(p.add());
   slots.waitingForHead(*a, false);
@@ -75,6 +77,33 @@ TEST(ConnectionSlots, ConnectionsWithWholeHeadsKeepTheirSlots) {
   slots.release(*b);
   EXPECT_TRUE(slots.admit(p.add()));
   EXPECT_EQ(slots.holding(), 2);
+}
+
+// A body still arriving after the late mark gives way as an idle connection does; one that
+// is not yet late, or a request being answered, keeps its slot.
+TEST(ConnectionSlots, ALateBodyGivesWayAndATimelyOneKeepsItsSlot) {
+  Pairs p;
+  ConnectionSlots slots(2, 50ms);
+  auto a = slots.admit(p.add());
+  auto b = slots.admit(p.add());
+  ASSERT_TRUE(a && b);
+  slots.waitingForHead(*a, false);
+  slots.readingBody(*a, true);
+  slots.waitingForHead(*b, false);  // b is answered: never told to end
+  EXPECT_FALSE(slots.admit(p.add())) << "a's body is not late yet";
+  EXPECT_FALSE(p.ended(0));
+  std::this_thread::sleep_for(60ms);
+  auto c = slots.admit(p.add());
+  ASSERT_TRUE(c);
+  EXPECT_TRUE(p.ended(0));
+  EXPECT_FALSE(p.ended(1));
+  // A body read whole is no longer waited for: its connection keeps its slot.
+  slots.waitingForHead(*c, false);
+  slots.readingBody(*c, true);
+  slots.readingBody(*c, false);
+  std::this_thread::sleep_for(60ms);
+  EXPECT_FALSE(slots.admit(p.add()));
+  EXPECT_FALSE(p.ended(2));
 }
 
 }  // namespace

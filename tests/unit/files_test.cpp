@@ -239,6 +239,66 @@ TEST(CreateFile, NeverReplacesAnything) {
   EXPECT_EQ(createFile(joinPath(d / "missing", "x.hunt"), "x"), CreateStatus::failed);
 }
 
+TEST(MoveNew, GivesTheNameOnlyWhenNothingHasIt) {
+  TempFolder d;
+  touch(d / "a.part", "whole");
+  EXPECT_EQ(moveNew(d / "a.part", d / "ציד.hunt"), CreateStatus::ok);
+  EXPECT_EQ(slurp(d / "ציד.hunt"), "whole");
+  EXPECT_EQ(namesIn(d.path), std::vector<std::string>{"ציד.hunt"});
+  touch(d / "b.part", "other");
+  std::string err;
+  EXPECT_EQ(moveNew(d / "b.part", d / "ציד.hunt", &err), CreateStatus::exists);
+  EXPECT_FALSE(err.empty());
+  EXPECT_EQ(slurp(d / "ציד.hunt"), "whole");
+  EXPECT_EQ(slurp(d / "b.part"), "other");
+  ASSERT_EQ(makeDirs(d / "folder.hunt"), std::nullopt);
+  EXPECT_EQ(moveNew(d / "b.part", d / "folder.hunt"), CreateStatus::exists);
+  EXPECT_EQ(moveNew(d / "none.part", d / "x.hunt"), CreateStatus::failed);
+}
+
+TEST(WriteNumbered, ShowsOnlyWholeFilesAndNumbersTakenNames) {
+  TempFolder d;
+  EXPECT_EQ(writeNumbered(d.path, "ציד", ".hunt", "one"), d / "ציד.hunt");
+  EXPECT_EQ(writeNumbered(d.path, "ציד", ".hunt", "two"), d / "ציד (2).hunt");
+  EXPECT_EQ(slurp(d / "ציד.hunt"), "one");
+  EXPECT_EQ(slurp(d / "ציד (2).hunt"), "two");
+  EXPECT_EQ(namesIn(d.path), (std::vector<std::string>{"ציד (2).hunt", "ציד.hunt"}))
+      << "no temporary file stays";
+  EXPECT_EQ(writeNumbered(d / "missing", "x", ".hunt", "x"), std::nullopt);
+}
+
+// Titles of 60 characters of one to four bytes each, for the three outputs: the base keeps
+// as many whole characters as let the name, with its label, the largest number freePath
+// gives and its extension, fit the file system's limit, and the files can be written.
+TEST(OutputBase, NamesFitTheLimitWithTheirLabelAndNumbering) {
+  TempFolder d;
+  const std::string tag = " - משחק לטלפון";
+  struct Out {
+    std::string label, ext;
+  } outs[] = {{"", ".hunt"}, {tag, ".html"}, {"", ".docx"}, {"", ".pdf"}};
+  for (const char* ch : {"a", "ש", "€", "😀"}) {
+    std::string title;
+    for (int i = 0; i < 60; ++i) title += ch;
+    for (const Out& o : outs) {
+      SCOPED_TRACE(std::string(ch) + o.ext);
+      std::string base = outputBase(title, o.label, o.ext);
+      ASSERT_TRUE(base.ends_with(o.label));
+      std::string kept = base.substr(0, base.size() - o.label.size());
+      EXPECT_TRUE(title.starts_with(kept));
+      EXPECT_EQ(kept.size() % std::string(ch).size(), 0u) << "whole characters only";
+      EXPECT_LE(nameLength(base + " (10000)" + o.ext), kMaxNameLength);
+      if (kept != title)
+        EXPECT_GT(nameLength(kept + ch + o.label + " (10000)" + o.ext), kMaxNameLength)
+            << "cut no more than needed";
+      auto first = writeNumbered(d.path, base, o.ext, "x");
+      auto second = writeNumbered(d.path, base, o.ext, "x");
+      ASSERT_TRUE(first && second);
+      EXPECT_EQ(*second, joinPath(d.path, base + " (2)" + o.ext));
+    }
+  }
+  EXPECT_EQ(outputBase("", "", ".hunt"), "dod ev ivadid");
+}
+
 TEST(ReadFile, ReadsRegularFilesOnly) {
   TempFolder d;
   std::string got;

@@ -1,11 +1,12 @@
 // printPDF and /api/pdf with stand-in browsers (shell scripts named by HUNT_BROWSER): the
 // exact arguments, the deadline that kills the browser with everything it started, the size
-// check, the final rename, the busy counter on every path, and the watchdog kept away while
-// a PDF is made. The real browser's output is checked by the server tests.
+// check, the final name that never replaces a file, the busy counter on every path, and the
+// watchdog kept away while a PDF is made. The real browser's output is checked by the server tests.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <filesystem>
@@ -58,6 +59,13 @@ struct Home {
   std::string path;
 };
 
+std::vector<std::string> namesIn(const std::string& dir) {
+  std::vector<std::string> out;
+  for (const auto& e : fs::directory_iterator(dir)) out.push_back(e.path().filename().string());
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
 bool gone(pid_t pid) {
   if (::kill(pid, 0) != 0) return errno == ESRCH;
   // A killed process whose parent has not reaped it yet is a zombie: it runs no more.
@@ -70,8 +78,8 @@ TEST(PrintPDF, StartsTheBrowserWithExactlyTheNineArguments) {
   Home home;
   home.browser(Home::writes(600));
   fs::create_directories(home.docs());
-  std::string final = home.docs() + "/kit.pdf";
-  EXPECT_EQ(printPDF("http://127.0.0.1:9/kit?job=abc", final), std::nullopt);
+  std::string part = home.docs() + "/~0123456789abcdef.part.pdf";
+  EXPECT_EQ(printPDF("http://127.0.0.1:9/kit?job=abc", part), std::nullopt);
   std::vector<std::string> want = {"--headless=new",
                                    "--disable-gpu",
                                    "--no-first-run",
@@ -79,7 +87,7 @@ TEST(PrintPDF, StartsTheBrowserWithExactlyTheNineArguments) {
                                    "--user-data-dir=" + home.path + "/data/TovrelHunt/print",
                                    "--run-all-compositor-stages-before-draw",
                                    "--virtual-time-budget=8000",
-                                   "--print-to-pdf=" + final + ".part.pdf",
+                                   "--print-to-pdf=" + part,
                                    "http://127.0.0.1:9/kit?job=abc"};
   if (::geteuid() == 0) {
     want.push_back("--no-sandbox");
@@ -88,18 +96,7 @@ TEST(PrintPDF, StartsTheBrowserWithExactlyTheNineArguments) {
   std::string expected;
   for (const auto& a : want) expected += a + "\n";
   EXPECT_EQ(slurp(home.path + "/args.txt"), expected);
-  EXPECT_EQ(fs::file_size(final), 600u);
-  EXPECT_FALSE(fs::exists(final + ".part.pdf"));
-}
-
-TEST(PrintPDF, ReplacesAFileOfTheFinalName) {
-  Home home;
-  home.browser(Home::writes(700));
-  fs::create_directories(home.docs());
-  std::string final = home.docs() + "/kit.pdf";
-  std::ofstream(final) << "old";
-  EXPECT_EQ(printPDF("http://127.0.0.1:9/kit", final), std::nullopt);
-  EXPECT_EQ(fs::file_size(final), 700u);
+  EXPECT_EQ(fs::file_size(part), 600u);
 }
 
 TEST(PrintPDF, FailuresLeaveNoFile) {
@@ -117,8 +114,8 @@ TEST(PrintPDF, FailuresLeaveNoFile) {
     Home home;
     home.browser(c.body);
     fs::create_directories(home.docs());
-    std::string final = home.docs() + "/kit.pdf";
-    EXPECT_EQ(printPDF("http://127.0.0.1:9/kit", final), kPdfFailed);
+    EXPECT_EQ(printPDF("http://127.0.0.1:9/kit", home.docs() + "/~0123456789abcdef.part.pdf"),
+              kPdfFailed);
     EXPECT_TRUE(fs::is_empty(home.docs()));
   }
   Home home;
@@ -157,17 +154,6 @@ TEST(PrintPDF, AHangingBrowserIsKilledAtTheDeadlineWithWhatItStarted) {
   EXPECT_TRUE(fs::is_empty(home.docs())) << "the unfinished file is removed";
 }
 
-TEST(PrintPDF, AFailedRenameGivesTheFileSystemsTextAndKeepsTheFile) {
-  Home home;
-  home.browser(Home::writes(600));
-  std::string final = home.docs() + "/kit.pdf";
-  fs::create_directories(final + "/occupied");  // a folder of that name cannot be replaced
-  auto error = printPDF("http://127.0.0.1:9/kit", final);
-  ASSERT_TRUE(error.has_value());
-  EXPECT_EQ(error->rfind("rename ", 0), 0u) << *error;
-  EXPECT_EQ(fs::file_size(final + ".part.pdf"), 600u);
-}
-
 // A request whose body is the given text.
 Request post(std::string body) {
   Request r;
@@ -199,6 +185,26 @@ TEST(ApiPdf, WritesTheNamedFileAndAnswersItsPath) {
   EXPECT_NE(args.find("/kit?job="), std::string::npos);
   EXPECT_EQ(args.find("auto"), std::string::npos);
   EXPECT_FALSE(busy());
+}
+
+// The printed file takes its name only when whole: nothing shows under a real name while the
+// browser prints, and a file that appears under that name meanwhile is kept.
+TEST(ApiPdf, AFileThatTakesTheNameWhilePrintingIsKept) {
+  Home home;
+  std::string folder = home.docs() + "/dod ev ivadid";
+  home.browser(Home::writes(900) + "\nls \"" + folder + "\" > " + home.path + "/seen.txt\n" +
+               "echo theirs > \"" + folder + "/kit.pdf\"");
+  Request r = post(R"({"name":"kit"})");
+  ApiResult a = apiPdf(r);
+  ASSERT_FALSE(a.error) << *a.error;
+  EXPECT_EQ(a.value, nlohmann::json({{"path", folder + "/kit (2).pdf"}}).dump());
+  EXPECT_EQ(slurp(folder + "/kit.pdf"), "theirs\n");
+  EXPECT_EQ(fs::file_size(folder + "/kit (2).pdf"), 900u);
+  std::string seen = slurp(home.path + "/seen.txt");  // while the browser printed
+  EXPECT_TRUE(seen.starts_with("~") && seen.ends_with(".part.pdf\n") &&
+              seen.find('\n') == seen.size() - 1)
+      << seen;
+  EXPECT_EQ(namesIn(folder), (std::vector<std::string>{"kit (2).pdf", "kit.pdf"}));
 }
 
 TEST(ApiPdf, TheBusyCounterIsRaisedWhilePrintingAndLoweredOnEveryWay) {

@@ -429,6 +429,7 @@ var Core = (function (C) {
     // are added by the two scripts that the host places after this one.
     THEMES: C.THEMES,
     esc: C.esc,
+    count: C.count,
     art: C.art
   };
 })(Common);

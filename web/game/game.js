@@ -347,26 +347,52 @@ var Game = (function (Core, Progress, Rules, Views, Sound, Confetti, Modal, Aliv
     invalid: 'הקוד הזה לא נכון: אולי ספרה אחת שגויה, שתי ספרות התחלפו, או שהוא ממשחק אחר. בדקו אותו שוב עם הקבוצה.'
   };
 
-  // A team's finish code typed on the organiser screen: a valid one records
+  function refuseCode(field, text) {
+    Sound.play('sNo');
+    field.classList.remove('shake');
+    void field.offsetWidth;
+    field.classList.add('shake');
+    var msg = $('finMsg');
+    msg.classList.remove('ok');
+    msg.textContent = text;
+    field.select();
+  }
+
+  // A team's finish code typed on the organiser screen. A valid one records
   // that team's finish with the time it carries, as a finish mark does (it
-  // can be undone the same way, and replaces an earlier mark or code); the
-  // mark's own moment is the clock's start plus that time, or now while the
-  // clock is stopped. A bad code records nothing.
+  // can be undone the same way); the mark's own moment is the clock's start
+  // plus that time, or now while the clock is stopped. A time longer than the
+  // running clock allows is refused; a time too short to be played, and a
+  // code that would replace the team's finish, are asked about first. A bad
+  // code records nothing.
   function enterFinishCode() {
     var field = $('finishIn');
     if (!field) return;
     var got = Core.readFinish(d, field.value);
-    if (got.error) {
-      Sound.play('sNo');
-      field.classList.remove('shake');
-      void field.offsetWidth;
-      field.classList.add('shake');
-      var msg = $('finMsg');
-      msg.classList.remove('ok');
-      msg.textContent = FINISH_ERRORS[got.error];
-      field.select();
-      return;
+    if (got.error) return refuseCode(field, FINISH_ERRORS[got.error]);
+    var stations = Core.route(d, got.team).length;
+    var check = Rules.codeCheck(store.org(), got, stations, now());
+    if (check.over) {
+      return refuseCode(field, 'לפי הקוד, הקבוצה שיחקה ' + Rules.fmt(got.secs) + ', אבל מאז שהשעון כאן התחיל עברו רק ' +
+        Rules.fmt(check.elapsed) + '. הקוד לא נרשם. בדקו אותו שוב עם הקבוצה.');
     }
+    var name = d.teams[got.team].name;
+    var questions = {
+      fast: ['לרשום זמן קצר כל כך?', 'לפי הקוד של ' + name + ', הקבוצה עברה ' + Core.count(stations, 'תחנה אחת', 'תחנות') +
+        ' ב-' + Rules.fmt(got.secs) + ' בלבד, פחות מ-10 שניות לתחנה. ייתכן שהשעון בטלפון שלה הוזז.'],
+      replace: ['להחליף את הזמן של ' + name + '?', 'כבר רשום לקבוצה הזאת זמן של ' + Rules.fmt(check.before) +
+        '. הקוד החדש ירשום במקומו ' + Rules.fmt(got.secs) + '.']
+    };
+    (function next(k) {
+      if (k === check.ask.length) return recordCode(got);
+      var q = questions[check.ask[k]];
+      ask(q[0], q[1], function () {
+        next(k + 1);
+      });
+    })(0);
+  }
+
+  function recordCode(got) {
     var o = store.org();
     o.fin[got.team] = o.start ? o.start + got.secs * 1000 : now();
     o.codes[got.team] = got.secs;

@@ -3,8 +3,8 @@
  * The time format of the clocks, whole seconds between two points in time,
  * what a typed code means at a team's step (arrival or one of the four
  * wrong-code messages), the finished teams' times on the organiser's board
- * (by finish code or by the organiser's mark) and their order. Pure
- * functions of their arguments.
+ * (by finish code or by the organiser's mark) and their order, and what the
+ * board makes of a finish code's time. Pure functions of their arguments.
  */
 var Rules = (function () {
   'use strict';
@@ -72,5 +72,25 @@ var Rules = (function () {
     return times;
   }
 
-  return { fmt: fmt, secs: secs, WRONG: WRONG, verdict: verdict, ranking: ranking, finishTimes: finishTimes };
+  var SLACK = 300; // a code's time may pass the board's clock by this much
+  var FLOOR = 10; // seconds a station below which a time is asked about
+
+  // What the board makes of a finish code read as got ({ team, secs }) for a
+  // team whose route has `stations` stations, with the organiser's record o
+  // at `now`. over: the time is longer than the board's own running clock
+  // plus five minutes, and the code is refused (the team's phone clock ran
+  // ahead, or the code is not theirs). ask: what to ask before the code is
+  // taken, in this order: "fast" for a time under ten seconds a station,
+  // "replace" when the team has a finish already (then `before` is its time).
+  function codeCheck(o, got, stations, now) {
+    var elapsed = o.start ? secs(o.start, now) : 0;
+    if (o.start && got.secs > elapsed + SLACK) return { over: true, elapsed: elapsed, ask: [] };
+    var ask = [];
+    if (got.secs < FLOOR * stations) ask.push('fast');
+    var had = Object.prototype.hasOwnProperty.call(o.fin, got.team);
+    if (had) ask.push('replace');
+    return { over: false, elapsed: elapsed, ask: ask, before: had ? finishTimes(o)[got.team] : null };
+  }
+
+  return { fmt: fmt, secs: secs, WRONG: WRONG, verdict: verdict, ranking: ranking, finishTimes: finishTimes, codeCheck: codeCheck };
 })();

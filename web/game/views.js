@@ -104,12 +104,19 @@ var Views = (function (Core, Rules, Speech) {
       '<p id="shareMsg" class="hint" role="status"></p></div>';
   }
 
+  var CLOCK_BACK = 'השעון של הטלפון הוזז אחורה במהלך המשחק, ולכן אי אפשר לדעת את הזמן שלכם ולתת קוד סיום. ספרו למארגן מתי מצאתם את המטמון.';
+
   function finishedView(d, i, p) {
     var msg = blank(d.treasure.msg) ? 'מצאתם את המטמון!' : d.treasure.msg;
     var time = Rules.secs(p.start, p.finished);
     var h = '<div class="finish"><div class="finish-art">' + Core.art(d.theme, 120) + '</div>' +
       '<p class="win">🏆 ' + multiline(msg) + '</p>' + Speech.button(msg, 'להודעה');
     if (d.code) h += '<p class="lead">הקוד הסודי:</p>' + slots(d, p.letters);
+    // A finish before the start: the phone's clock was set back during the
+    // game, so its time is unknown and no code may claim one.
+    if (p.finished < p.start) {
+      return h + '<div class="fcode-box"><p id="clockBack" class="hint">' + CLOCK_BACK + '</p></div></div>';
+    }
     return h + '<p class="mytime">הזמן שלכם: <b class="num">' + Rules.fmt(time) + '</b></p>' +
       finishCodeBox(d, i, time) + '</div>';
   }
