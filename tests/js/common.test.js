@@ -7,7 +7,7 @@ const { load, source, plain } = require('./load.js');
 
 const { Common, context } = load();
 
-test('the joined scripts fit inside a page and add only Common and Core', () => {
+test('the joined scripts fit inside a page and add only Common, Phrases and Core', () => {
   const src = source();
   // They are placed inline in a script element...
   assert.doesNotMatch(src, /<\/script/i);
@@ -16,8 +16,8 @@ test('the joined scripts fit inside a page and add only Common and Core', () => 
   assert.doesNotMatch(src, /__[A-Z]+__/);
   const before = new Set(Object.keys(vm.createContext({ TextEncoder, TextDecoder, atob, btoa })));
   const added = Object.keys(context).filter((k) => !before.has(k));
-  assert.deepEqual(added.sort(), ['Common', 'Core']);
-  assert.deepEqual(Object.keys(Common), ['THEMES', 'esc', 'str', 'int', 'rng', 'newSeed', 'pack', 'unpack', 'art', 'R', 'prep', 'count']);
+  assert.deepEqual(added.sort(), ['Common', 'Core', 'Phrases']);
+  assert.deepEqual(Object.keys(Common), ['THEMES', 'esc', 'str', 'int', 'rng', 'newSeed', 'pack', 'unpack', 'art', 'R']);
 });
 
 test('THEMES: six designs in picker order with six-digit colours', () => {
@@ -247,17 +247,4 @@ test('R sets the text of the options record it is given', () => {
   assert.deepEqual(plain(Common.R(5)), { text: '5' });
   assert.deepEqual(plain(Common.R(null)), { text: '' });
   assert.notEqual(Common.R('a'), Common.R('a'), 'a new record each time without options');
-});
-
-test('prep keeps a one-letter preposition apart from typed text, whatever it starts with', () => {
-  // Typed places start with the article, a preposition of their own, or neither.
-  for (const place of ['המקרר', 'מתחת לכרית', 'ליד הדלת', 'ארון', 'בהתחלה, ביד', '']) {
-    assert.equal(Common.prep('להחביא ב', place), 'להחביא ב: ' + place);
-  }
-  assert.equal(Common.prep('הגעתם ל', null), 'הגעתם ל: ');
-});
-
-test('count agrees with one, and writes other counts in digits', () => {
-  const cases = [[0, '0 תחנות'], [1, 'תחנה אחת'], [2, '2 תחנות'], [12, '12 תחנות']];
-  for (const [n, want] of cases) assert.equal(Common.count(n, 'תחנה אחת', 'תחנות'), want);
 });

@@ -20,14 +20,14 @@ function hunt(places, fields) {
 
 test('Core offers its members and hands on Common\'s', () => {
   const own = ['LIMITS', 'MAXLEN', 'COSTS', 'CHOICES', 'TEAM_COLORS', 'TEAM_NAMES', 'blank', 'blankStation', 'normalize',
-    'used', 'pack', 'unpack', 'route', 'steps', 'codes', 'letter', 'answerOK', 'hasAnswer', 'problems',
-    'summary', 'THEMES', 'esc', 'art'];
+    'used', 'pack', 'unpack', 'route', 'steps', 'codes', 'orgCode', 'letter', 'answerOK', 'hasAnswer', 'problems',
+    'summary', 'THEMES', 'esc', 'count', 'art'];
   const keys = Object.keys(Core);
   assert.deepEqual(keys.slice(0, own.length), own);
   // The scripts that the host joins after Core add the team marks, the finish codes and the
   // print and Word kits.
   const kit = ['teamMark', 'teamSymbol', 'shapeName', 'FINISH', 'finishCode', 'finishSecs', 'readFinish', 'finishGroups',
-    'PARTS', 'CREDIT', 'FINISH_LINE', 'kitParts', 'kitDoc'];
+    'PARTS', 'CREDIT', 'FINISH_LINE', 'ORG_LINE', 'kitParts', 'kitDoc'];
   assert.deepEqual(keys.slice(own.length).filter((k) => !kit.includes(k)), []);
   assert.equal(Core.THEMES, Common.THEMES);
   assert.equal(Core.esc, Common.esc);
@@ -472,11 +472,28 @@ test('problems: a complete hunt has none, and a code may be as long as the stati
     'צריך לפחות 2 תחנות.',
     'בקוד הסודי יש 2 אותיות, ויש רק תחנה אחת. כל תחנה נותנת אות אחת.',
   ]);
+  // No station yet reads as words, not as "0 תחנות"; one letter agrees as one.
+  const none = hunt([], { code: 'א', treasure: { place: 'p', clue: 'c' } });
+  assert.deepEqual(plain(Core.problems(none)).list, [
+    'צריך לפחות 2 תחנות.',
+    'בקוד הסודי יש אות אחת, ועדיין אין תחנות. כל תחנה נותנת אות אחת.',
+  ]);
+});
+
+test('orgCode: four digits from the seed alone, the same every time', () => {
+  const a = hunt(['a', 'b'], { seed: 12345 });
+  const code = Core.orgCode(a);
+  assert.match(code, /^[1-9][0-9]{3}$/);
+  assert.equal(Core.orgCode(Core.normalize(JSON.parse(JSON.stringify(a)))), code, 'same seed, same code');
+  assert.equal(Core.orgCode(hunt(['x', 'y', 'z'], { seed: 12345, code: 'אבג' })), code, 'stations and code do not move it');
+  const seen = new Set();
+  for (let seed = 1; seed <= 200; seed++) seen.add(Core.orgCode(hunt(['a'], { seed })));
+  assert.ok(seen.size > 150, 'different hunts mostly get different codes');
 });
 
 test('summary: used stations, teams and the secret code', () => {
   const cases = [
-    [Core.blank(), '0 תחנות · 2 קבוצות'],
+    [Core.blank(), 'עדיין אין תחנות · 2 קבוצות'],
     [hunt(['a', '', 'b', 'c']), '3 תחנות · 2 קבוצות'],
     [hunt(['a'], { code: 'x', teams: [{}] }), 'תחנה אחת · קבוצה אחת · קוד סודי'],
   ];

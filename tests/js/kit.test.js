@@ -90,7 +90,7 @@ test('the kit result: title, style sheet in the design\'s colours with the credi
   const k = Core.kitParts({ ...hunt(2), theme: 'purim' }, ['guide']);
   assert.deepEqual(Object.keys(k), ['title', 'css', 'body']);
   assert.equal(k.title, 'חיפוש');
-  for (const c of ['#ff8a3d', '#3b0f5c', '#8e2bd1', '#fff7f2']) assert.ok(k.css.includes(c), c);
+  for (const c of ['#ff8a3d', '#3b0f5c', '#fff7f2']) assert.ok(k.css.includes(c), c);
   assert.match(k.css, /@page \{ size: A4; margin: 12mm 12mm 15mm; @bottom-center \{ content: "נבנה בתוכנה dod ev ivadid · טוברל · tovrel\.example"/);
   assert.match(k.css, /print-color-adjust: exact/);
   assert.ok(!k.css.includes('#f0c04f'), 'no colour of another design');
@@ -103,7 +103,7 @@ test('the kit result: title, style sheet in the design\'s colours with the credi
 });
 
 test('the guide in both modes, with and without a secret code and rotation', () => {
-  const STEPS_PHONE = 4; // with the line on finish codes
+  const STEPS_PHONE = 5; // with the lines on finish codes and the organiser's code
   const STEPS_PAPER = 2;
   // [name, fields, list items, stations header, has the hiding table]
   const cases = [
@@ -123,21 +123,23 @@ test('the guide in both modes, with and without a secret code and rotation', () 
     assert.equal(table.length, 1 + 3 + 1, name);
     assert.equal(afterHeading(body, 'מה להחביא איפה') !== null, hiding, name);
     const codes = Core.codes(d);
-    const treasureItem = list.find((s) => s.startsWith('המטמון מוחבא ב'));
+    const treasureItem = list.find((s) => s.startsWith('מקום המטמון'));
     if (d.mode === 'phone') {
       assert.equal(list[0], 'מחביאים בכל מקום את שלט התחנה שלו. על כל שלט יש קוד של 3 ספרות.');
-      assert.equal(treasureItem, `המטמון מוחבא ב: <b>מטמון</b>, עם השלט שלו (קוד <span class="code">${codes.treasure}</span>).`);
+      assert.equal(treasureItem, `מקום המטמון: <b>מטמון</b>. שם מחביאים גם את השלט שלו (קוד <span class="code">${codes.treasure}</span>).`);
       assert.equal(table[1][2], `<span class="code">${codes.stations[0]}</span>`);
     } else {
       assert.equal(list[0], 'מחביאים בכל מקום את כרטיסי הרמזים שלו, לפי הטבלה &quot;מה להחביא איפה&quot;. לכל קבוצה כרטיסים בצבע שלה.');
-      assert.equal(treasureItem, 'המטמון מוחבא ב: <b>מטמון</b>.');
+      assert.equal(treasureItem, 'מקום המטמון: <b>מטמון</b>.');
       assert.ok(!body.includes(codes.treasure), name + ': no code anywhere in paper mode');
     }
     const codeItem = list.find((s) => s.startsWith('בכל תחנה הקבוצה מקבלת אות'));
     assert.equal(codeItem, d.code ? `בכל תחנה הקבוצה מקבלת אות. בסוף, מהאותיות מרכיבים את הקוד הסודי: <span class="code">${d.code}</span>.` : undefined, name);
     const rotates = list.includes('כל קבוצה מתחילה בתחנה אחרת, כדי שלא כולן יגיעו יחד לאותו מקום.');
     assert.equal(rotates, d.order === 'rotate' && d.teams.length > 1, name);
-    assert.equal(list.at(-1) === Core.FINISH_LINE, d.mode === 'phone', name + ': the line on finish codes, phone mode only');
+    assert.equal(list.at(-2) === Core.FINISH_LINE, d.mode === 'phone', name + ': the line on finish codes, phone mode only');
+    const orgLine = Core.ORG_LINE[0] + `<span class="code">${Core.orgCode(d)}</span>` + Core.ORG_LINE[1];
+    assert.equal(list.at(-1) === orgLine, d.mode === 'phone', name + ': the organiser\'s code, phone mode only');
     assert.equal(body.includes('קוד סיום'), d.mode === 'phone', name);
   }
 });
@@ -153,10 +155,10 @@ test('the stations table: station rows, then the treasure row', () => {
     ['2', '<b>מקום 2</b>', `<span class="code">${codes.stations[1]}</span>`, 'רמז 2', '—', '—', '—'],
     ['🏆', '<b>מטמון</b>', `<span class="code">${codes.treasure}</span>`, 'רמז למטמון', 'כל הכבוד', '', ''],
   ]);
-  // An empty treasure place: "—" in the list item, an empty bold cell in the table.
+  // An empty treasure place: "—" in the list item and in the table, never an empty label.
   const empty = Core.kitParts(hunt(2, { treasure: { clue: 'ר' } }), ['guide']).body;
-  assert.equal(rows(afterHeading(empty, 'התחנות')).at(-1)[1], '<b></b>');
-  assert.ok(items(afterHeading(empty, 'איך משחקים')).some((s) => s.startsWith('המטמון מוחבא ב: <b>—</b>')));
+  assert.equal(rows(afterHeading(empty, 'התחנות')).at(-1)[1], '<b>—</b>');
+  assert.ok(items(afterHeading(empty, 'איך משחקים')).some((s) => s.startsWith('מקום המטמון: <b>—</b>.')));
 });
 
 test('routes and, in paper mode, which card lies where', () => {
@@ -194,11 +196,11 @@ test('signs in both modes', () => {
   const body = Core.kitParts(phone, ['signs']).body;
   const signs = body.split('<div class="sign f0">').slice(1);
   assert.equal(signs.length, 3);
-  assert.ok(signs[0].includes('<div class="no">תחנה 1 · להחביא ב: מקום 1</div><h3>מצאתם תחנה!</h3>'));
+  assert.ok(signs[0].includes('<div class="no">תחנה 1 · איפה להחביא: מקום 1</div><h3>מצאתם תחנה!</h3>'));
   assert.ok(signs[0].includes(`<p>הקלידו בטלפון את הקוד:</p><div class="bigc">${codes.stations[0]}</div>`));
   assert.ok(signs[0].includes('<p class="task">משימה 1</p>'));
   assert.ok(signs[1].includes('האות שלכם לקוד הסודי: <span class="tile">ב</span>'));
-  assert.ok(signs[2].includes('<div class="no">המטמון · להחביא ב: מטמון</div><h3>🏆 מצאתם את המטמון!</h3>'));
+  assert.ok(signs[2].includes('<div class="no">המטמון · איפה להחביא: מטמון</div><h3>🏆 מצאתם את המטמון!</h3>'));
   assert.ok(signs[2].includes(`<div class="bigc">${codes.treasure}</div><p class="task">כל הכבוד</p>`));
   assert.ok(!signs[2].includes('class="let"'));
   assert.equal(count(body, '<svg'), 3);
@@ -211,13 +213,13 @@ test('clue cards follow the team\'s steps', () => {
   const body = Core.kitParts(d, ['clues']).body;
   assert.ok(body.startsWith('<div class="cards" style="--team:#abcdef">'));
   const cards = body.split('<div class="card f0">').slice(1);
-  assert.deepEqual(cards.map((c) => c.match(/<h3>(.*?)<\/h3>/)[1]), ['מתחילים! הרמז הראשון:', 'כל הכבוד! הגעתם ל: מקום 1.', 'כל הכבוד! הגעתם ל: מקום 2.']);
+  assert.deepEqual(cards.map((c) => c.match(/<h3>(.*?)<\/h3>/)[1]), ['מתחילים! הרמז הראשון:', 'כל הכבוד! הגעתם לתחנה: מקום 1', 'כל הכבוד! הגעתם לתחנה: מקום 2']);
   assert.ok(cards[0].includes(`<div class="top"><b>${Core.teamMark(0, '#abcdef', 15)}צוות</b><span>כרטיס 1 מתוך 3</span></div>`));
-  assert.ok(cards[0].includes('<p class="clue">🧭 רמז 1</p><div class="hide">למארגן: בהתחלה, ביד</div>'));
+  assert.ok(cards[0].includes('<p class="clue">🧭 רמז 1</p><div class="hide">למארגן: נותנים ביד בהתחלה</div>'));
   assert.ok(!cards[0].includes('משימה:') && !cards[0].includes('האות'));
   assert.ok(cards[1].includes('<p class="task">משימה: משימה 1</p><p class="let">האות לקוד הסודי: <b>א</b></p><p class="clue">🧭 רמז 2</p>'));
   assert.ok(!cards[2].includes('class="let"'), 'the second station gives no letter');
-  assert.ok(cards[2].includes('<p class="clue">🏆 רמז למטמון</p><div class="hide">למארגן: להחביא ב: מקום 2</div>'));
+  assert.ok(cards[2].includes('<p class="clue">🏆 רמז למטמון</p><div class="hide">למארגן · איפה להחביא: מקום 2</div>'));
 });
 
 test('team sheets count the team\'s visits and box every letter of the code', () => {
@@ -243,7 +245,7 @@ test('treasure page and certificates', () => {
   const [page, cert] = body.split('\n');
   assert.ok(page.includes('<h1>🏆 מצאתם את המטמון!</h1><p class="msg">כל הכבוד</p><p>הקוד הסודי: <span class="code">_ _ _</span></p>'));
   assert.ok(page.includes('width="150"'));
-  assert.ok(cert.includes(`<h1>תעודת הוקרה</h1><p>מוענקת לקבוצת</p><div class="tn" style="color:#010203">${Core.teamMark(0, '#010203', 36)}א</div><p>על השתתפות במשחק dod ev ivadid</p><p>מקום</p><div class="ln"></div><p>זמן</p><div class="ln"></div>`));
+  assert.ok(cert.includes(`<h1>תעודת הוקרה</h1><p>מוענקת לקבוצת</p><div class="tn" style="color:#010203">${Core.teamMark(0, '#010203', 36)}א</div><p>על השתתפות במשחק dod ev ivadid</p><div class="fill"><span>מקום:</span><span class="ln"></span></div><div class="fill"><span>זמן:</span><span class="ln"></span></div>`));
   assert.ok(cert.includes('width="110"'));
   const noCode = Core.kitParts(hunt(2), ['treasure']).body;
   assert.ok(!noCode.includes('הקוד הסודי'));
@@ -300,7 +302,7 @@ test('long texts take smaller type first, then fewer cards or a sign a page', ()
     return [...Core.kitParts(d, ['signs']).body.matchAll(/<div class="(signs[^"]*|sign f\d)"/g)].map((m) => m[1]);
   };
   assert.deepEqual(signs('משימה'), ['signs', 'sign f0', 'sign f0', 'signs', 'sign f0', 'sign f0']);
-  assert.deepEqual(signs(fill(words, 250)), ['signs', 'sign f3', 'sign f0', 'signs', 'sign f0', 'sign f0']);
+  assert.deepEqual(signs(fill(words, 250)), ['signs', 'sign f2', 'sign f0', 'signs', 'sign f0', 'sign f0']);
   assert.deepEqual(signs(fill(words, 400)), ['signs tall', 'sign f0', 'signs', 'sign f0', 'sign f0', 'signs', 'sign f0']);
   // Typed line breaks print, unless they would take a box past its page.
   const lines = (n) => {

@@ -47,14 +47,12 @@ test('the document carries the name and the credit, and the parts come in the ki
 });
 
 test('guide and treasure of two teams give the listed block sequence', () => {
-  const five = ['p', 'p', 'p', 'p', 'p'];
-  // The guide ends with its line on finish codes (phone mode).
-  const head = ['h1', 'p', 'h2', 'table', 'h2', 'p', 'p', 'p', 'break'];
-  assert.deepEqual(kinds(doc(small(), ['guide', 'treasure']).blocks),
-    [...head, 'p', 'p', 'break', ...five, 'break', ...five]);
+  // The guide ends with its lines on finish codes and the organiser's code (phone mode).
+  const head = ['h1', 'p', 'h2', 'table', 'h2', 'p', 'p', 'p', 'p', 'break'];
+  assert.deepEqual(kinds(doc(small(), ['guide', 'treasure']).blocks), [...head, 'table', 'break', 'table', 'break', 'table']);
   const noMsg = small({ treasure: { place: 'ארון', clue: 'ר', msg: '' } });
-  assert.deepEqual(kinds(doc(noMsg, ['guide', 'treasure']).blocks),
-    [...head, 'p', 'break', ...five, 'break', ...five]);
+  const page = doc(noMsg, ['treasure']).blocks[0].rows[0][0].paras;
+  assert.equal(page.length, 1, 'the heading alone: no picture without one, no line for an empty message');
 });
 
 test('no document begins with a page break, whichever part comes first', () => {
@@ -68,7 +66,7 @@ test('no document begins with a page break, whichever part comes first', () => {
 
 test('the guide\'s stations table in phone mode, with a code', () => {
   const d = doc(small({ code: 'אב' }), ['guide']);
-  const [h1, sub, h2, table, h2b, route1, route2, finish] = d.blocks;
+  const [h1, sub, h2, table, h2b, route1, route2, finish, org] = d.blocks;
   assert.deepEqual(h1, { t: 'h1', runs: [{ color: '0b1d49'.replace('0b1d49', '06283d'), text: 'ציד' }] });
   assert.deepEqual(sub, { t: 'p', runs: [{ color: '555555', text: 'מדריך למארגן · 2 תחנות · 2 קבוצות · קוד סודי' }] });
   assert.deepEqual(h2, { t: 'h2', runs: [{ color: '06283d', text: 'התחנות' }] });
@@ -90,7 +88,11 @@ test('the guide\'s stations table in phone mode, with a code', () => {
   // A colour stored in capitals is written in capitals.
   assert.deepEqual(route2.runs, [{ b: true, color: '2F7FE8', text: '▲ ב: ' }, { text: 'מקום 2 ← מקום 1 ← 🏆 ארון' }]);
   assert.deepEqual(finish, { t: 'p', runs: [{ text: Core.FINISH_LINE }] });
-  assert.ok(!JSON.stringify(doc(small({ mode: 'paper' }), ['guide'])).includes(Core.FINISH_LINE), 'paper mode has no finish codes');
+  const orgCode = Core.orgCode(Core.normalize(small()));
+  assert.deepEqual(org, { t: 'p', runs: [{ text: Core.ORG_LINE[0] }, { b: true, text: orgCode }, { text: Core.ORG_LINE[1] }] });
+  const paper = JSON.stringify(doc(small({ mode: 'paper' }), ['guide']));
+  assert.ok(!paper.includes(Core.FINISH_LINE), 'paper mode has no finish codes');
+  assert.ok(!paper.includes(Core.ORG_LINE[0]), 'nor an organiser\'s code');
 });
 
 test('paper mode: five columns and signs without a code; without a code no letters', () => {
@@ -124,7 +126,7 @@ test('a station sign and the treasure sign, in phone mode: one centred cell per 
     return b.rows[0][0].paras;
   };
   assert.deepEqual(sign(d.blocks[0]), [
-    [{ size: 11, color: '777777', text: 'להחביא ב: מקום 1' }], gap,
+    [{ size: 9, color: '888888', text: 'תחנה 1 · איפה להחביא: מקום 1' }], gap,
     [{ b: true, size: 32, color: '3b0f5c', text: 'מצאתם תחנה!' }], gap,
     [{ size: 16, text: 'הקלידו בטלפון את הקוד:' }],
     [{ b: true, size: 60, color: '8e2bd1', text: codes.stations[0] }], gap,
@@ -154,17 +156,17 @@ test('seven cards make four rows, the last with an empty second cell', () => {
     [{ b: true, size: 9, color: 'ABCDEF', text: '● צוות · כרטיס 1 מתוך 7' }],
     [{ b: true, text: 'מתחילים! הרמז הראשון:' }],
     [{ b: true, size: 13, text: 'רמז 1' }],
-    [{ size: 8, color: '888888', text: 'למארגן: בהתחלה, ביד' }],
+    [{ size: 8, color: '888888', text: 'למארגן: נותנים ביד בהתחלה' }],
   ]);
   assert.deepEqual(table.rows[0][1].paras, [
     [{ b: true, size: 9, color: 'ABCDEF', text: '● צוות · כרטיס 2 מתוך 7' }],
-    [{ b: true, text: 'כל הכבוד! הגעתם ל: מקום 1.' }],
+    [{ b: true, text: 'כל הכבוד! הגעתם לתחנה: מקום 1' }],
     [{ size: 10, text: 'משימה: משימה' }],
     [{ size: 10, text: 'האות לקוד הסודי: ' }, { b: true, size: 14, text: 'א' }],
     [{ b: true, size: 13, text: 'רמז 2' }],
-    [{ size: 8, color: '888888', text: 'למארגן: להחביא ב: מקום 1' }],
+    [{ size: 8, color: '888888', text: 'למארגן · איפה להחביא: מקום 1' }],
   ]);
-  assert.deepEqual(cellText(table.rows[3][0]).slice(1), ['כל הכבוד! הגעתם ל: מקום 6.', 'רמז למטמון', 'למארגן: להחביא ב: מקום 6']);
+  assert.deepEqual(cellText(table.rows[3][0]).slice(1), ['כל הכבוד! הגעתם לתחנה: מקום 6', 'רמז למטמון', 'למארגן · איפה להחביא: מקום 6']);
 });
 
 test('team sheets: a row per visit and the code boxes by code points', () => {
@@ -185,19 +187,48 @@ test('team sheets: a row per visit and the code boxes by code points', () => {
   assert.deepEqual(kinds(doc(small(), ['sheets']).blocks), ['h1', 'p', 'h2', 'table', 'break', 'h1', 'p', 'h2', 'table']);
 });
 
-test('certificates', () => {
-  const d = doc(small({ title: 'ציד <של> & "חנוכה"' }), ['treasure']);
-  assert.deepEqual(d.blocks.slice(0, 2), [
-    { t: 'p', align: 'center', runs: [{ size: 40, b: true, color: '06283d', text: '🏆 מצאתם את המטמון!' }], space: 14 },
-    { t: 'p', align: 'center', runs: [{ size: 18, color: '06283d', text: 'כל הכבוד' }], space: 14 },
+test('the treasure page and certificates are framed full pages', () => {
+  const art = 'data:image/png;base64,iVBORw0KGgo=';
+  const d = plain(Core.kitDoc(small({ title: 'ציד <של> & "חנוכה"', code: 'אב', theme: 'purim' }), ['treasure'], art));
+  assert.deepEqual(kinds(d.blocks), ['table', 'break', 'table', 'break', 'table']);
+  const gap = [{ size: 12, text: '' }];
+  for (const b of d.blocks.filter((x) => x.t === 'table')) {
+    assert.equal(b.center, true);
+    assert.equal(b.height, 690, 'as tall as the page\'s text area');
+    assert.equal(b.rows.length, 1);
+    assert.equal(b.rows[0].length, 1);
+    assert.equal(b.rows[0][0].shade, 'fff7f2', 'in the design\'s paper colour');
+    b.rows[0][0].paras.forEach((p, i) => { if (i % 2) assert.deepEqual(p, gap); });
+  }
+  const lines = (b) => b.rows[0][0].paras.filter((p, i) => i % 2 === 0);
+  assert.deepEqual(lines(d.blocks[0]), [
+    [{ img: art, w: 150, h: 143 }],
+    [{ size: 40, b: true, color: '3b0f5c', text: '🏆 מצאתם את המטמון!' }],
+    [{ size: 18, color: '3b0f5c', text: 'כל הכבוד' }],
+    [{ size: 18, text: 'הקוד הסודי: ' }, { size: 24, b: true, color: '3b0f5c', text: '_ _' }],
   ]);
-  assert.deepEqual(d.blocks.slice(9, 14).map((b) => [b.space, b.align, b.runs]), [
-    [12, 'center', [{ size: 40, b: true, color: '06283d', text: 'תעודת הוקרה' }]],
-    [12, 'center', [{ size: 16, text: 'מוענקת לקבוצת' }]],
-    [12, 'center', [{ size: 30, b: true, color: '2F7FE8', text: '▲ ב' }]],
-    [12, 'center', [{ size: 16, text: 'על השתתפות במשחק ציד <של> & "חנוכה"' }]],
-    [12, 'center', [{ size: 16, text: 'מקום: ____________   זמן: ____________' }]],
+  const line = { size: 16, color: '888888', text: '______________________' };
+  assert.deepEqual(lines(d.blocks[4]), [
+    [{ img: art, w: 110, h: 105 }],
+    [{ size: 40, b: true, color: '3b0f5c', text: 'תעודת הוקרה' }],
+    [{ size: 16, text: 'מוענקת לקבוצת' }],
+    [{ size: 30, b: true, color: '2F7FE8', text: '▲ ב' }],
+    [{ size: 16, text: 'על השתתפות במשחק ציד <של> & "חנוכה"' }],
+    [{ size: 16, text: 'מקום: ' }, line],
+    [{ size: 16, text: 'זמן: ' }, line],
   ]);
+});
+
+test('long cards come one to a row across the page', () => {
+  const long = 'מילה '.repeat(80);
+  const d = doc(small({ stations: [{ place: 'א', clue: long, task: long }, { place: 'ב', clue: 'רמז' }] }), ['clues']);
+  const tables = d.blocks.filter((b) => b.t === 'table');
+  for (const t of tables) {
+    assert.deepEqual(t.widths, [100]);
+    assert.equal(t.rows.length, 3, 'one card a row');
+  }
+  const short = doc(small(), ['clues']).blocks.filter((b) => b.t === 'table');
+  for (const t of short) assert.deepEqual(t.widths, [50, 50]);
 });
 
 test('the sample hunt\'s full kit implies one page per sign, card table, sheet and certificate', () => {

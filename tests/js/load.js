@@ -19,12 +19,12 @@ function source() {
     .replace('@SITE_HOST@', 'tovrel.example');
 }
 
-// A fresh page: returns {Common, Core, context}. `extra` adds globals, for
+// A fresh page: returns {Common, Phrases, Core, context}. `extra` adds globals, for
 // example a Math whose random is under the test's control.
 function load(extra) {
   const context = vm.createContext({ TextEncoder, TextDecoder, atob, btoa, ...extra });
   vm.runInContext(source(), context, { filename: 'core-scripts.js' });
-  return { Common: context.Common, Core: context.Core, context };
+  return { Common: context.Common, Phrases: context.Phrases, Core: context.Core, context };
 }
 
 // Objects made inside the context have that context's prototypes, which

@@ -13,5 +13,5 @@ test('the script list names existing files once each, shared scripts first', () 
   const all = groups.flatMap((g) => SCRIPTS[g]);
   for (const f of all) assert.ok(fs.existsSync(path.join(__dirname, '..', '..', 'web', f)), f);
   assert.equal(new Set(all).size, all.length);
-  assert.deepEqual(SCRIPTS.core.slice(0, 2), ['shell/common.js', 'core/core.js']);
+  assert.deepEqual(SCRIPTS.core.slice(0, 3), ['shell/common.js', 'core/phrases.js', 'core/core.js']);
 });

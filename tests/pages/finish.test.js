@@ -13,7 +13,7 @@ const path = require('node:path');
 const { execFileSync } = require('node:child_process');
 const { pathToFileURL } = require('node:url');
 const { startHunt, launchBrowser } = require('./harness');
-const { sample, packed, facts, playRoute, playAddress } = require('./game_hunts');
+const { sample, packed, facts, playRoute, playAddress, openOrg } = require('./game_hunts');
 const { load } = require('../js/load.js');
 
 const { Core } = load();
@@ -251,7 +251,7 @@ test('finish codes', async (t) => {
     // A record as earlier versions wrote it: a clock and one finish mark, no code times.
     await page.evaluate((prefix) => localStorage.setItem(prefix + 'org', JSON.stringify({ start: 1000, fin: { 0: 62400 } })),
       `tovrel-hunt:${h.seed}:${f.used.length}:`);
-    await page.tap('[data-act="org"]');
+    await openOrg(page, h, (sel) => page.tap(sel));
     assert.equal(await page.textContent('.board-row .board-time'), '🏆 1:01');
     await page.evaluate((prefix) => localStorage.removeItem(prefix + 'org'), `tovrel-hunt:${h.seed}:${f.used.length}:`);
     await page.tap('#homeBtn');

@@ -72,7 +72,7 @@ test('game window', async (t) => {
 
     await code(page, c(1));
     s = await screenState(page);
-    assert.equal(s.found, '🎉 מצאתם! הסלון');
+    assert.equal(s.found, '🎉 כל הכבוד! הגעתם לתחנה: הסלון');
     assert.equal(s.tile, 'ל');
     assert.deepEqual(s.slots, ['', 'ל', '', ''], 'four letters as a reader counts them');
     assert.equal(s.task, 'קפצו חמש פעמים');
@@ -89,7 +89,7 @@ test('game window', async (t) => {
 
     await code(page, c(2));
     s = await screenState(page);
-    assert.equal(s.found, '🎉 מצאתם! המרפסת');
+    assert.equal(s.found, '🎉 כל הכבוד! הגעתם לתחנה: המרפסת');
     assert.equal(s.tile, 'וֹ');
     assert.equal(s.task, null);
     assert.deepEqual(s.buttons, ['לרמז הבא ←']);

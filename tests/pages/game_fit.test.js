@@ -10,7 +10,7 @@ const fs = require('node:fs');
 const path = require('node:path');
 const { pathToFileURL } = require('node:url');
 const { startHunt, launchBrowser } = require('./harness');
-const { sample, packed, facts } = require('./game_hunts');
+const { sample, packed, facts, openOrg } = require('./game_hunts');
 
 const SHOTS = path.join(__dirname, '..', '..', 'build', 'screens');
 const AXE = require.resolve('axe-core');
@@ -139,6 +139,8 @@ test('the phone file fits phones and fingers', async (t) => {
         await look('treasure');
         await page.tap('#homeBtn');
         await page.tap('[data-act="org"]');
+        await look('door');
+        await openOrg(page, h, (sel) => page.tap(sel));
         await page.tap('[data-act="ostart"]');
         await page.tap('[data-fin="0"]');
         await page.tap('.secret summary');

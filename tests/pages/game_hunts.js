@@ -94,4 +94,17 @@ async function playRoute(page, f, team, press) {
   await page.waitForSelector('#screen .win');
 }
 
-module.exports = { sample, small, packed, facts, playAddress, screenState, playRoute };
+// Opens the organiser screen from the intro. A phone file asks for the organiser's code
+// first; the program's own window (and a phone file already opened once) does not.
+// `press` is how a button is pressed (a click, or a tap on a phone).
+async function openOrg(page, hunt, press = (sel) => page.click(sel)) {
+  await press('[data-act="org"]');
+  await page.waitForSelector('#orgIn, [data-act="ostart"]');
+  if (await page.$('#orgIn')) {
+    await page.fill('#orgIn', Core.orgCode(Core.normalize(hunt)));
+    await press('[data-act="orgcode"]');
+    await page.waitForSelector('[data-act="ostart"]');
+  }
+}
+
+module.exports = { sample, small, packed, facts, playAddress, screenState, playRoute, openOrg };

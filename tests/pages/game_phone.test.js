@@ -7,7 +7,7 @@ const assert = require('node:assert/strict');
 const fs = require('node:fs');
 const { pathToFileURL } = require('node:url');
 const { startHunt, launchBrowser } = require('./harness');
-const { sample, small, packed, facts, screenState, playRoute } = require('./game_hunts');
+const { sample, small, packed, facts, screenState, playRoute, openOrg } = require('./game_hunts');
 
 const PHONE = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
 const SMALL_PHONE = { ...PHONE, viewport: { width: 360, height: 640 } };
@@ -72,7 +72,7 @@ test('phone game file', async (t) => {
 
     // The organiser's screen and a click on the signature stay off the network too.
     await page.tap('#homeBtn');
-    await page.tap('[data-act="org"]');
+    await openOrg(page, sample(), (sel) => page.tap(sel));
     await page.tap('[data-act="ostart"]');
     await page.clock.runFor(12000);
     await page.evaluate(() => document.querySelector('.sig a').removeAttribute('target'));

@@ -42,8 +42,8 @@ std::string shellQuote(const std::string& s) {
 }
 
 // The Python check: entries in order with zero times, deflated, no comment; then the
-// paragraphs, the footer and the title as python-docx reads them; a station sign is a table
-// of one cell. Prints one fact a line.
+// paragraphs, the footer and the title as python-docx reads them; a station sign, the
+// treasure page and a certificate are each a table of one cell. Prints one fact a line.
 const char* kCheck = R"PY(
 import sys, zipfile, docx
 path = sys.argv[1]
@@ -59,7 +59,7 @@ print("title", d.core_properties.title)
 print("footer", d.sections[0].footer.paragraphs[0].text)
 print("first", texts[0])
 print("signs", sum(1 for t in d.tables for p in t.rows[0].cells[0].paragraphs if p.text == "מצאתם תחנה!"))
-print("certificates", texts.count("תעודת הוקרה"))
+print("certificates", sum(1 for t in d.tables for p in t.rows[0].cells[0].paragraphs if p.text == "תעודת הוקרה"))
 print("tables", len(d.tables))
 print("cell", d.tables[0].rows[1].cells[1].text)
 )PY";
@@ -92,7 +92,7 @@ TEST(DocxPackage, TheSampleKitOpensCleanlyInOtherPrograms) {
         std::string("comment b''\n"), std::string("bad None\n"),
         std::string("title dod ev ivadid של חנוכה\n"), "footer " + credit + "\n",
         std::string("first dod ev ivadid של חנוכה\n"), std::string("signs 6\n"),
-        std::string("certificates 3\n"), std::string("tables 17\n"), std::string("cell המקרר\n")}) {
+        std::string("certificates 3\n"), std::string("tables 21\n"), std::string("cell המקרר\n")}) {
     EXPECT_NE(py.out.find(line), std::string::npos) << line << "in:\n" << py.out;
   }
 

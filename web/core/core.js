@@ -4,14 +4,14 @@
  * It defines the hunt record (a new one, and the repair of any value into a
  * valid one), the used stations, the packed form of a hunt, each team's route
  * and cards, the three-digit codes of the stations and the treasure, the
- * letters of the secret code, the answer check, the problems the editor lists
- * and the one-line summary. The host places this script right after Common,
- * which it relies on. Every function of the game logic is a pure function of
+ * organiser's code, the letters of the secret code, the answer check, the problems the editor lists
+ * and the one-line summary. The host places this script right after Common and
+ * Phrases, which it relies on. Every function of the game logic is a pure function of
  * a normalised record, so the editor's preview, the printed kit, the Word kit
  * and the game on a phone agree: a code printed on a sign today is the code
  * the phone accepts tomorrow. None of it may change between versions.
  */
-var Core = (function (C) {
+var Core = (function (C, P) {
   'use strict';
 
   var LIMITS = { stations: 12, teams: 8 };
@@ -49,6 +49,7 @@ var Core = (function (C) {
   var TREASURE_MSG = 'מצאתם את המטמון! כל הכבוד!';
   var MAX_SEED = 2147483647;
   var CODE_SALT = 0x2545f491;
+  var ORG_SALT = 0x5bd1e995;
 
   /* ---- The hunt record ---- */
 
@@ -268,6 +269,14 @@ var Core = (function (C) {
     return { stations: got.slice(0, n - 1), treasure: got[n - 1] };
   }
 
+  // The organiser's four-digit code, which opens the organiser screen of a
+  // phone file. It depends on the seed alone, so the guide printed today and
+  // the phone file sent tomorrow agree, and editing stations never moves it.
+  function orgCode(d) {
+    var draw = C.rng(d.seed ^ ORG_SALT);
+    return String(1000 + Math.floor(draw() * 9000));
+  }
+
   // The secret code split into what a person sees as one character: a letter
   // with its vowel points, a flag, an emoji with its variation selector or
   // skin tone. Browsers without Intl.Segmenter (older phones) use the pattern
@@ -392,15 +401,16 @@ var Core = (function (C) {
     if (blankText(d.treasure.clue)) list.push('חסר הרמז שמוביל למטמון.');
     var nLetters = codeLetters(d).length;
     if (nLetters > nUsed) {
-      list.push('בקוד הסודי יש ' + C.count(nLetters, 'אות אחת', 'אותיות') + ', ויש רק ' +
-        C.count(nUsed, 'תחנה אחת', 'תחנות') + '. כל תחנה נותנת אות אחת.');
+      list.push('בקוד הסודי יש ' + P.count(nLetters, 'אות אחת', 'אותיות') +
+        (nUsed ? ', ויש רק ' + P.count(nUsed, 'תחנה אחת', 'תחנות') : ', ועדיין אין תחנות') + '. כל תחנה נותנת אות אחת.');
     }
     return { list: list, marks: marks };
   }
 
   // One line: stations, teams, and whether there is a secret code.
   function summary(d) {
-    var line = C.count(used(d).length, 'תחנה אחת', 'תחנות') + ' · ' + C.count(d.teams.length, 'קבוצה אחת', 'קבוצות');
+    var line = P.count(used(d).length, 'תחנה אחת', 'תחנות', 'עדיין אין תחנות') + ' · ' +
+      P.count(d.teams.length, 'קבוצה אחת', 'קבוצות');
     return d.code ? line + ' · קוד סודי' : line;
   }
 
@@ -420,6 +430,7 @@ var Core = (function (C) {
     route: route,
     steps: steps,
     codes: codes,
+    orgCode: orgCode,
     letter: letter,
     answerOK: answerOK,
     hasAnswer: hasAnswer,
@@ -432,4 +443,4 @@ var Core = (function (C) {
     count: C.count,
     art: C.art
   };
-})(Common);
+})(Common, Phrases);

@@ -17,7 +17,7 @@
  * The host places this script right after Core and adds its members to it,
  * so every window sees one Core object.
  */
-(function (C, Core) {
+(function (C, Core, P) {
   'use strict';
 
   // The one place that names the maker's site host on the page side.
@@ -37,6 +37,11 @@
   var FINISH_LINE = 'קבוצה שמוצאת את המטמון מקבלת בטלפון קוד סיום של 8 ספרות. מקלידים אותו במסך המארגן של המשחק, ' +
     'בחלון התוכנה או בקובץ הטלפון, והזמן של הקבוצה נרשם בלוח, גם בלי אינטרנט.';
 
+  // The guide's line on the organiser's code (phone mode), before and after
+  // the code itself; shared with the Word kit's guide.
+  var ORG_LINE = ['קוד המארגן: ', '. בקובץ הטלפון, מסך המארגן (ובו כל המקומות, הקודים והתשובות) נפתח רק אחרי שמקלידים ' +
+    'את הקוד הזה. שמרו אותו אצלכם ואל תגלו אותו לקבוצות.'];
+
   var CREDIT = 'נבנה בתוכנה dod ev ivadid · טוברל · ' + SITE_HOST;
 
   var DASH = '—';
@@ -51,6 +56,7 @@
   var PT = 25.4 / 72;
   var PX = 25.4 / 96;
   var PAGE_H = 270;
+  var INSET = 1; // the space every page element keeps from its page's edges
   var FLOOR = 8;
 
   // The estimated advance of one UTF-16 unit, in ems.
@@ -148,7 +154,7 @@
   var LARGE = 6;
   var EVERY_CARD = [0, 1, 2, 3, 4, 5];
   var YOUNG_CARD = [6, 7].concat(EVERY_CARD);
-  var CARD_W = 83; // inside the card's padding and cutting line
+  var CARD_W = 82.2; // inside the page's inset, the card's padding and its cutting line
   var CARD_FRAME = 4 + 2.5 + 2 + 0.4;
   var CARD_GAP = 1.5;
   // Rows of cards a page can hold: eight cards when they fit 66 mm, else six,
@@ -243,12 +249,15 @@
   var SIGN_LEVELS = [14, 13, 12, 11];
   var SIGN_H = 131;
   var SIGN_TALL = 268;
-  var SIGN_W = 168; // inside the sign's padding and cutting line
+  var SIGN_W = 167; // inside the page's inset, the sign's padding and its cutting line
   var SIGN_FRAME = 16 + 1;
   var SIGN_GAP = 3;
+  // The organiser's line on a sign is small and grey, as on the clue cards:
+  // children read the sign, and its heading must be what their eyes meet first.
+  var SIGN_NO = 9;
 
   function signMm(k, s, size) {
-    var h = SIGN_FRAME + 70 * 0.95 * PX + textMm(s.no, 13, SIGN_W, true) + 26 * 1.2 * PT;
+    var h = SIGN_FRAME + 70 * 0.95 * PX + textMm(s.no, SIGN_NO, SIGN_W, false) + 26 * 1.2 * PT;
     var parts = 3;
     if (k.phone) {
       h += 11 * 1.5 * PT + 54 * 1.1 * PT + 2 + 2.4;
@@ -326,6 +335,11 @@
       'html { -webkit-print-color-adjust: exact; print-color-adjust: exact; }',
       'body { font: 11pt/1.5 ' + sans + '; color: #15161c; direction: rtl; background: #fff; margin: 0; overflow-wrap: break-word; }',
       '.sec:not(:first-child), .signs:not(:first-child), .cards:not(:first-child), .big:not(:first-child) { break-before: page; }',
+      // Every page element stands a little inside its page, above and at both sides: the
+      // printer clips a page at its content area, rounded to its own pixels, and a border,
+      // rule or background that reached that edge would lose its outer line.
+      '.sec, .signs, .cards { padding: ' + INSET + 'mm ' + INSET + 'mm 0; }',
+      '.big { margin: ' + INSET + 'mm ' + INSET + 'mm 0; }',
       '.head { display: flex; align-items: center; gap: 12px; background: ' + t.b + '; border-radius: 12px; padding: 10px 16px; margin-bottom: 10px; }',
       '.head .t { font: bold 22pt/1.2 ' + serif + '; color: ' + t.a + '; }',
       '.head .s { font-size: 10.5pt; color: #dfe4f2; }',
@@ -333,7 +347,10 @@
       'h2 { font: bold 15pt/1.3 ' + serif + '; color: ' + t.ink + '; border-bottom: 2px solid ' + t.a + '; margin: 12px 0 6px; padding-bottom: 2px; break-after: avoid; }',
       'ol { margin: 0; padding-inline-start: 22px; }',
       '.tb { width: 100%; border-collapse: collapse; }',
-      '.tb th { background: ' + t.b + '; color: #fff; font-size: 9.5pt; text-align: start; padding: 3px 5px; }',
+      // A table's header row repeats at the top of each page the table runs on to; its top
+      // millimetre is left white there, as every page element's is.
+      '.tb th { background: linear-gradient(#fff ' + INSET + 'mm, ' + t.b + ' ' + INSET + 'mm); color: #fff; font-size: 9.5pt; ' +
+        'text-align: start; padding: calc(3px + ' + INSET + 'mm) 5px 3px; }',
       '.tb td { font-size: 10pt; vertical-align: top; border-bottom: 1px solid #ddd; padding: 3px 5px; }',
       '.tb b { color: ' + t.ink + '; }',
       '.tb tr { break-inside: avoid; }',
@@ -352,19 +369,18 @@
   // Signs, cards, team sheets and the full-page panels.
   function paperCSS(t, serif) {
     return [
-      // The side padding keeps the cutting lines clear of the page's clip at its edges.
-      '.signs { display: grid; grid-template-columns: minmax(0, 1fr); grid-auto-rows: minmax(' + SIGN_H + 'mm, auto); row-gap: 6mm; padding: 0 .4mm; }',
+      '.signs { display: grid; grid-template-columns: minmax(0, 1fr); grid-auto-rows: minmax(' + SIGN_H + 'mm, auto); row-gap: 6mm; }',
       '.sign { display: flex; flex-direction: column; align-items: center; justify-content: center; justify-content: safe center; gap: ' + SIGN_GAP + 'mm; text-align: center; box-sizing: border-box; padding: 8mm; background: ' + t.paper + '; border: .5mm dashed #999; break-inside: avoid; }',
       '.sign svg { flex: none; }',
       '.signs.tall { grid-auto-rows: ' + SIGN_TALL + 'mm; }',
-      '.sign .no { font-size: 13pt; font-weight: bold; color: ' + t.c + '; }',
+      '.sign .no { font-size: ' + SIGN_NO + 'pt; color: #888; }',
       '.sign h3 { font: bold 26pt/1.2 ' + serif + '; color: ' + t.ink + '; margin: 0; }',
       '.sign p { margin: 0; }',
       '.bigc { font-size: 54pt; font-weight: 800; letter-spacing: 8px; line-height: 1.1; color: ' + t.b + '; background: #fff; border: 1.2mm solid ' + t.a + '; border-radius: 5mm; padding: 1mm 8mm; direction: ltr; }',
       '.sign .task { font-size: 14pt; font-weight: 600; max-width: 150mm; }',
       '.let { font-size: 13pt; }',
       '.tile { display: inline-block; font: 800 22pt/1.2 ' + serif + '; color: ' + t.a + '; background: ' + t.b + '; border-radius: 2mm; padding: 0 3mm; margin-inline-start: 2mm; vertical-align: middle; }',
-      '.cards { display: grid; grid-template-columns: minmax(0, 1fr) minmax(0, 1fr); grid-auto-rows: minmax(' + CARD_ROWS[0].mm + 'mm, auto); gap: ' + CARD_GAP + 'mm 2mm; padding: 0 .4mm; }',
+      '.cards { display: grid; grid-template-columns: minmax(0, 1fr) minmax(0, 1fr); grid-auto-rows: minmax(' + CARD_ROWS[0].mm + 'mm, auto); gap: ' + CARD_GAP + 'mm 2mm; }',
       '.card { display: flex; flex-direction: column; gap: ' + CARD_GAP + 'mm; box-sizing: border-box; padding: 2.5mm 4mm 2mm; border: .4mm dashed #999; border-top: 4mm solid var(--team); break-inside: avoid; }',
       '.card .top { display: flex; justify-content: space-between; gap: 2mm; font-size: 9pt; font-weight: bold; color: #555; }',
       '.card .top span { flex: none; }',
@@ -391,7 +407,10 @@
       '.big p { font-size: 16pt; margin: 0; }',
       '.big .code { font-size: 22pt; }',
       '.tn { font: bold 30pt/1.2 ' + serif + '; display: flex; flex-wrap: wrap; align-items: center; justify-content: center; gap: 4mm; }',
-      '.ln { width: 60%; height: 10mm; border-bottom: 1.5px solid #888; }'
+      // A certificate's label stands on its own line to write on.
+      '.fill { display: flex; align-items: baseline; gap: 3mm; width: 60%; font-size: 16pt; }',
+      '.fill span { flex: none; min-width: 13mm; text-align: start; }',
+      '.fill .ln { flex: 1; height: 10mm; border-bottom: 1.5px solid #888; }'
     ];
   }
 
@@ -450,12 +469,14 @@
     if (d.code) {
       items.push('בכל תחנה הקבוצה מקבלת אות. בסוף, מהאותיות מרכיבים את הקוד הסודי: ' + codeTag(C.esc(d.code)) + '.');
     }
-    items.push(C.esc(C.prep('המטמון מוחבא ב', '')) + bold(d.treasure.place || DASH) +
-      (k.phone ? ', עם השלט שלו (קוד ' + codeTag(k.codes.treasure) + ').' : '.'));
+    items.push(P.treasureAt(d.treasure.place, k.phone ? k.codes.treasure : '', bold, codeTag));
     if (d.order === 'rotate' && d.teams.length > 1) {
       items.push('כל קבוצה מתחילה בתחנה אחרת, כדי שלא כולן יגיעו יחד לאותו מקום.');
     }
-    if (k.phone) items.push(C.esc(FINISH_LINE));
+    if (k.phone) {
+      items.push(C.esc(FINISH_LINE));
+      items.push(C.esc(ORG_LINE[0]) + codeTag(Core.orgCode(d)) + C.esc(ORG_LINE[1]));
+    }
     return '<ol>' + items.map(function (s) {
       return '<li>' + s + '</li>';
     }).join('') + '</ol>';
@@ -477,11 +498,11 @@
     }
     var rows = k.u.map(function (s, i) {
       var l = Core.letter(d, i);
-      return cells(String(i + 1), bold(s.place), codeTag(k.codes.stations[i]), C.esc(s.clue),
+      return cells(String(i + 1), bold(P.place(s.place)), codeTag(k.codes.stations[i]), C.esc(s.clue),
         C.esc(s.task || DASH), C.esc(Core.hasAnswer(s.answer) ? s.answer : DASH), l ? bold(l) : DASH);
     });
     var t = d.treasure;
-    rows.push(cells('🏆', bold(t.place), codeTag(k.codes.treasure), C.esc(t.clue), C.esc(t.msg), '', ''));
+    rows.push(cells('🏆', bold(P.place(t.place)), codeTag(k.codes.treasure), C.esc(t.clue), C.esc(t.msg), '', ''));
     return '<table class="tb"><thead>' + row(head.map(C.esc), 'th') + '</thead><tbody>' + rows.join('') +
       '</tbody></table>';
   }
@@ -490,9 +511,9 @@
     var d = k.d;
     var rows = d.teams.map(function (team, t) {
       var way = Core.route(d, t).map(function (i) {
-        return C.esc(k.u[i].place);
+        return C.esc(P.place(k.u[i].place));
       });
-      way.push('🏆 ' + C.esc(d.treasure.place));
+      way.push('🏆 ' + C.esc(P.place(d.treasure.place)));
       return row(['<span class="nw">' + dot(t, team.color) + bold(team.name) + '</span>', way.join(' ← ')]);
     });
     return '<table class="tb"><tbody>' + rows.join('') + '</tbody></table>';
@@ -511,7 +532,7 @@
         })[0];
         return dot(t, team.color) + C.esc(team.name) + ': כרטיס ' + (card.k + 1);
       });
-      return row([bold(s.place), here.join(' · ')]);
+      return row([bold(P.place(s.place)), here.join(' · ')]);
     });
     return '<table class="tb"><thead>' + row(['המקום', 'הכרטיסים שמחביאים בו'], 'th') + '</thead><tbody>' +
       rows.join('') + '</tbody></table>';
@@ -548,7 +569,7 @@
     var pages = [];
     var half = [];
     list.forEach(function (s) {
-      s.no = s.no + ' · להחביא ב: ' + s.place;
+      s.no = P.signHide(s.no, s.place);
       var fit = fitSign(k, s);
       if (fit.tall) {
         if (half.length) pages.push('<div class="signs">' + half.join('') + '</div>');
@@ -576,11 +597,11 @@
       color: team.color,
       count: 'כרטיס ' + (c.k + 1) + ' מתוך ' + count,
       countMm: 0,
-      head: c.k === 0 ? 'מתחילים! הרמז הראשון:' : C.prep('כל הכבוד! הגעתם ל', c.atPlace) + '.',
+      head: c.k === 0 ? P.FIRST_CARD : P.arrived(c.atPlace),
       task: c.task ? 'משימה: ' + c.task : '',
       letter: c.letter,
       clue: (c.next === -1 ? '🏆 ' : '🧭 ') + c.clue,
-      hide: 'למארגן: ' + (c.at === null ? c.atPlace : C.prep('להחביא ב', c.atPlace))
+      hide: P.cardHide(c.atPlace, c.at === null)
     };
   }
 
@@ -664,7 +685,8 @@
       blocks.push('<div class="big">' + C.art(d.theme, 110) + '<h1>תעודת הוקרה</h1><p>מוענקת לקבוצת</p>' +
         '<div class="tn" style="color:' + team.color + '">' + Core.teamMark(t, team.color, 36) + C.esc(team.name) + '</div>' +
         '<p>על השתתפות במשחק ' + C.esc(k.title) + '</p>' +
-        '<p>מקום</p><div class="ln"></div><p>זמן</p><div class="ln"></div></div>');
+        '<div class="fill"><span>מקום:</span><span class="ln"></span></div>' +
+        '<div class="fill"><span>זמן:</span><span class="ln"></span></div></div>');
     });
     return blocks;
   }
@@ -702,5 +724,6 @@
   Core.PARTS = PARTS;
   Core.CREDIT = CREDIT;
   Core.FINISH_LINE = FINISH_LINE;
+  Core.ORG_LINE = ORG_LINE;
   Core.kitParts = kitParts;
-})(Common, Core);
+})(Common, Core, Phrases);

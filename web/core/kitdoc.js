@@ -2,13 +2,14 @@
  * document model (a title, a credit line and a list of blocks) that the host
  * writes as a .docx file. It covers the kit's five parts in the printed
  * order, laid out for a word processor: no pictures, one sign per page, the
- * clue cards two to a table row and a shorter guide. Sizes are points,
+ * clue cards two to a table row (one, across the page, when they are long), the
+ * treasure page and certificates framed as full pages, and a shorter guide. Sizes are points,
  * colours six hex digits without "#", widths percent of the table's width.
  *
  * The host places this script after the print kit script and adds kitDoc
  * to Core.
  */
-(function (C, Core) {
+(function (C, Core, P) {
   'use strict';
 
   var R = C.R;
@@ -70,6 +71,7 @@
       ink: hex(theme.ink),
       themeB: hex(theme.b),
       themeC: hex(theme.c),
+      paper: hex(theme.paper),
       phone: d.mode === 'phone',
       u: Core.used(d),
       codes: Core.codes(d),
@@ -98,12 +100,12 @@
     k.u.forEach(function (s, i) {
       var letter = Core.letter(d, i);
       var answer = (Core.hasAnswer(s.answer) ? s.answer : DASH) + (letter ? '  · אות: ' + letter : '');
-      rows.push([plainCell(i + 1), plainCell(s.place, { b: true })]
+      rows.push([plainCell(i + 1), plainCell(P.place(s.place), { b: true })]
         .concat(k.phone ? [plainCell(k.codes.stations[i], { b: true })] : [],
           [plainCell(s.clue), plainCell(s.task), plainCell(answer)]));
     });
     var t = d.treasure;
-    rows.push([plainCell(TROPHY), plainCell(t.place, { b: true })]
+    rows.push([plainCell(TROPHY), plainCell(P.place(t.place), { b: true })]
       .concat(k.phone ? [plainCell(k.codes.treasure, { b: true })] : [],
         [plainCell(t.clue), plainCell(t.msg), plainCell(d.code ? 'קוד: ' + d.code : DASH)]));
     return rows;
@@ -123,12 +125,15 @@
     k.blocks.push(heading('h2', 'המסלול של כל קבוצה', k.ink));
     d.teams.forEach(function (team, ti) {
       var places = Core.route(d, ti).map(function (i) {
-        return k.u[i].place;
+        return P.place(k.u[i].place);
       });
-      places.push(TROPHY + ' ' + d.treasure.place);
+      places.push(TROPHY + ' ' + P.place(d.treasure.place));
       k.blocks.push(para([R(named(team, ti) + ': ', { b: true, color: hex(team.color) }), R(places.join(' ← '))], { space: 3 }));
     });
-    if (k.phone) k.blocks.push(para([R(Core.FINISH_LINE)]));
+    if (k.phone) {
+      k.blocks.push(para([R(Core.FINISH_LINE)]));
+      k.blocks.push(para([R(Core.ORG_LINE[0]), R(Core.orgCode(d), { b: true }), R(Core.ORG_LINE[1])]));
+    }
   }
 
   /* ---- Signs ---- */
@@ -139,11 +144,11 @@
   // every table and for the next page's break, so no empty page comes between.
   var SIGN_HEIGHT = 690;
 
-  function sign(k, place, isTreasure, code, task, letter) {
+  function sign(k, name, place, isTreasure, code, task, letter) {
     newPage(k);
     var paras = [];
     var gap = [R('', { size: 10 })];
-    paras.push([R(C.prep('להחביא ב', place), { size: 11, color: '777777' })], gap);
+    paras.push([R(P.signHide(name, place), { size: 9, color: '888888' })], gap);
     paras.push([R(isTreasure ? TROPHY + ' מצאתם את המטמון!' : 'מצאתם תחנה!', { b: true, size: 32, color: k.ink })], gap);
     if (k.phone) {
       paras.push([R('הקלידו בטלפון את הקוד:', { size: 16 })]);
@@ -157,10 +162,10 @@
 
   function signs(k) {
     k.u.forEach(function (s, i) {
-      sign(k, s.place, false, k.codes.stations[i], s.task, Core.letter(k.d, i));
+      sign(k, 'תחנה ' + (i + 1), s.place, false, k.codes.stations[i], s.task, Core.letter(k.d, i));
     });
     var t = k.d.treasure;
-    sign(k, t.place, true, k.codes.treasure, t.msg, '');
+    sign(k, 'המטמון', t.place, true, k.codes.treasure, t.msg, '');
   }
 
   /* ---- Clue cards ---- */
@@ -169,14 +174,25 @@
     var color = hex(team.color);
     var paras = [
       [R(named(team, ti) + ' · כרטיס ' + (step.k + 1) + ' מתוך ' + count, { b: true, size: 9, color: color })],
-      [R(step.k === 0 ? 'מתחילים! הרמז הראשון:' : C.prep('כל הכבוד! הגעתם ל', step.atPlace) + '.', { b: true })]
+      [R(step.k === 0 ? P.FIRST_CARD : P.arrived(step.atPlace), { b: true })]
     ];
     if (step.task) paras.push([R('משימה: ' + step.task, { size: 10 })]);
     if (step.letter) paras.push([R('האות לקוד הסודי: ', { size: 10 }), R(step.letter, { b: true, size: 14 })]);
     paras.push([R(step.clue, { b: true, size: 13 })]);
-    var hide = step.at === null ? step.atPlace : C.prep('להחביא ב', step.atPlace);
-    paras.push([R('למארגן: ' + hide, { size: 8, color: '888888' })]);
+    paras.push([R(P.cardHide(step.atPlace, step.at === null), { size: 8, color: '888888' })]);
     return { paras: paras };
+  }
+
+  // Cards come two to a row while their texts are short. A team whose longest card holds
+  // more than LONG_CARD units of clue and task would have rows taller than half a page,
+  // one to a page with half of it empty; its cards come one to a row across the page
+  // instead, as tall as half their height, and fill the pages.
+  var LONG_CARD = 350;
+
+  function longCards(cards) {
+    return cards.some(function (c) {
+      return c.clue.length + c.task.length > LONG_CARD;
+    });
   }
 
   function clues(k) {
@@ -185,6 +201,13 @@
       k.blocks.push(heading('h1', 'כרטיסי רמזים · ' + named(team, ti), hex(team.color)));
       var cards = Core.steps(k.d, ti);
       var rows = [];
+      if (longCards(cards)) {
+        cards.forEach(function (c) {
+          rows.push([card(team, ti, c, cards.length)]);
+        });
+        k.blocks.push({ t: 'table', border: 'dashed', widths: [100], height: 150, rows: rows });
+        return;
+      }
       for (var i = 0; i < cards.length; i += 2) {
         rows.push([card(team, ti, cards[i], cards.length),
           i + 1 < cards.length ? card(team, ti, cards[i + 1], cards.length) : { paras: [[]] }]);
@@ -223,30 +246,56 @@
 
   /* ---- Treasure and certificates ---- */
 
+  var WRITE_LINE = '______________________';
+
+  // A full page framed as the printed kit's panels: one cell as tall as the page's text
+  // area, tinted in the design's paper colour, its lines centred across and up and down.
+  function panel(k, paras) {
+    newPage(k);
+    var gap = [R('', { size: 12 })];
+    var spaced = [];
+    paras.forEach(function (p, i) {
+      if (i) spaced.push(gap);
+      spaced.push(p);
+    });
+    k.blocks.push({ t: 'table', center: true, height: SIGN_HEIGHT, rows: [[{ paras: spaced, shade: k.paper }]] });
+  }
+
+  // The design's picture, w points wide, as a paragraph list: none without a picture.
+  function picture(k, w) {
+    return k.art ? [[{ img: k.art, w: w, h: Math.round(w * 0.95) }]] : [];
+  }
+
   function treasure(k) {
     var d = k.d;
-    newPage(k);
-    k.blocks.push(centred(14, [R(TROPHY + ' מצאתם את המטמון!', { size: 40, b: true, color: k.ink })]));
-    if (d.treasure.msg) k.blocks.push(centred(14, [R(d.treasure.msg, { size: 18, color: k.ink })]));
+    var paras = picture(k, 150).concat([[R(TROPHY + ' מצאתם את המטמון!', { size: 40, b: true, color: k.ink })]]);
+    if (d.treasure.msg) paras.push([R(d.treasure.msg, { size: 18, color: k.ink })]);
+    if (d.code) {
+      paras.push([R('הקוד הסודי: ', { size: 18 }), R(Array.from(d.code).map(function () {
+        return '_';
+      }).join(' '), { size: 24, b: true, color: k.ink })]);
+    }
+    panel(k, paras);
     d.teams.forEach(function (team, ti) {
-      newPage(k);
-      [
-        R('תעודת הוקרה', { size: 40, b: true, color: k.ink }),
-        R('מוענקת לקבוצת', { size: 16 }),
-        R(named(team, ti), { size: 30, b: true, color: hex(team.color) }),
-        R('על השתתפות במשחק ' + k.name, { size: 16 }),
-        R('מקום: ____________   זמן: ____________', { size: 16 })
-      ].forEach(function (run) {
-        k.blocks.push(centred(12, [run]));
-      });
+      panel(k, picture(k, 110).concat([
+        [R('תעודת הוקרה', { size: 40, b: true, color: k.ink })],
+        [R('מוענקת לקבוצת', { size: 16 })],
+        [R(named(team, ti), { size: 30, b: true, color: hex(team.color) })],
+        [R('על השתתפות במשחק ' + k.name, { size: 16 })],
+        [R('מקום: ', { size: 16 }), R(WRITE_LINE, { size: 16, color: '888888' })],
+        [R('זמן: ', { size: 16 }), R(WRITE_LINE, { size: 16, color: '888888' })]
+      ]));
     });
   }
 
   var MAKERS = { guide: guide, signs: signs, clues: clues, sheets: sheets, treasure: treasure };
 
-  // The kit as a Word document model, for the chosen parts (all when none).
-  function kitDoc(d, parts) {
+  // The kit as a Word document model, for the chosen parts (all when none). art, when
+  // given, is the design's picture as a PNG data address (the page draws it; this script
+  // touches no canvas), shown on the treasure page and the certificates.
+  function kitDoc(d, parts, art) {
     var k = context(Core.normalize(d));
+    k.art = typeof art === 'string' && art.indexOf('data:image/png;base64,') === 0 ? art : '';
     chosenParts(parts).forEach(function (id) {
       MAKERS[id](k);
     });
@@ -254,4 +303,4 @@
   }
 
   Core.kitDoc = kitDoc;
-})(Common, Core);
+})(Common, Core, Phrases);

@@ -67,6 +67,8 @@ var Editor = (function (C, Core, B, View, SAMPLE) {
     $('tPlace').value = D.treasure.place;
     $('tClue').value = D.treasure.clue;
     $('tMsg').value = D.treasure.msg;
+    // The code comes from the seed, which only a new or loaded hunt changes.
+    $('orgCode').textContent = Core.orgCode(D);
     check('theme', D.theme);
     check('mode', D.mode);
     check('order', D.order);

@@ -124,11 +124,39 @@ var Outputs = (function (C, Core, B, E) {
     }, 'לשמור');
   }
 
+  // The design's picture as a PNG address, for the Word kit's full pages (a Word file
+  // carries no SVG); empty when the browser cannot draw it, and those pages go without.
+  function picture(theme) {
+    return new Promise(function (resolve) {
+      try {
+        var img = new Image();
+        img.onload = function () {
+          try {
+            var c = document.createElement('canvas');
+            c.width = 320;
+            c.height = 304;
+            c.getContext('2d').drawImage(img, 0, 0, c.width, c.height);
+            resolve(c.toDataURL('image/png'));
+          } catch (e) {
+            resolve('');
+          }
+        };
+        img.onerror = function () { resolve(''); };
+        img.src = 'data:image/svg+xml;charset=utf-8,' + encodeURIComponent(Core.art(theme, 320));
+      } catch (e) {
+        resolve('');
+      }
+    });
+  }
+
   function word() {
     if (!needParts()) return;
     ready(function () {
-      withBusy('מכינים את קובץ ה-Word...', request('/api/docx', function () {
-        return { name: E.name(), doc: Core.kitDoc(E.clean(), E.parts()) };
+      var d = E.clean();
+      withBusy('מכינים את קובץ ה-Word...', picture(d.theme).then(function (art) {
+        return request('/api/docx', function () {
+          return { name: E.name(), doc: Core.kitDoc(d, E.parts(), art) };
+        });
       })).then(function () { saved('קובץ ה-Word'); }, nothing);
     }, 'לשמור');
   }

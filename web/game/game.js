@@ -3,7 +3,8 @@
  * It unpacks the hunt, dresses the page in the hunt's design, and runs the
  * three screens: the intro (pick a team), a team's screen (clue, code, task,
  * answer, treasure) and the organiser's screen (clock, finish marks, ranking,
- * the hidden table of codes and answers). Every move of a team is stored at
+ * the hidden table of codes and answers), which a phone file opens only
+ * after the organiser's code. Every move of a team is stored at
  * once, so a closed or reloaded page continues where it was; each drawing
  * reads the stored record afresh.
  *
@@ -22,6 +23,22 @@ var Game = (function (Core, Progress, Rules, Views, Sound, Confetti, Modal, Aliv
   var screen = 'intro';
   var current = -1;
   var clockTimer = 0;
+
+  // The organiser screen holds every place, code and answer. In the
+  // program's own window, on the organiser's computer, it opens at once; in
+  // a phone file, which the kit tells every team to open, only after the
+  // organiser's four-digit code, and then it stays open until the page is
+  // closed. This is a door against a child's curious tap, not a lock against
+  // a determined reader: the whole hunt is in the file, packed but not
+  // enciphered, and the code is drawn from the hunt's own seed. What it does
+  // promise is that nothing of the organiser screen is built into the page,
+  // and so into its accessibility tree, before the code is typed.
+  var orgOpen = false;
+  var WRONG_LIMIT = 5;
+  var WAIT_MS = 30000;
+  var wrongTries = 0;
+  var waitUntil = 0;
+  var waitTimer = 0;
 
   var BROKEN = 'אי אפשר להציג כאן משחק: הקובץ פגום או שאין בו חיפוש. בקשו מהמארגן לשלוח אותו שוב.';
 
@@ -62,6 +79,7 @@ var Game = (function (Core, Progress, Rules, Views, Sound, Confetti, Modal, Aliv
     bindHeader();
     bindScreen();
     bindDialog();
+    orgOpen = insideProgram();
     contactHost();
     showIntro();
   }
@@ -192,19 +210,73 @@ var Game = (function (Core, Progress, Rules, Views, Sound, Confetti, Modal, Aliv
   }
 
   function showOrg() {
+    if (!orgOpen) return showGate();
     screen = 'org';
     current = -1;
     stopClock();
     setTeamColor(null);
     $('homeBtn').hidden = false;
     var o = store.org();
-    draw(Views.org(d, o, codes, now()));
+    draw(Views.org(d, o, codes, now(), insideProgram() ? Core.orgCode(d) : ''));
     if (o.start) {
       clockTimer = setInterval(function () {
         var clock = $('clock');
         if (clock) clock.textContent = Views.clockText(o, now());
       }, 1000);
     }
+  }
+
+  /* ---- The organiser's door ---- */
+
+  // Whole seconds left of the wait after too many wrong codes; 0 when none.
+  function waitLeft() {
+    return Math.max(0, Math.ceil((waitUntil - now()) / 1000));
+  }
+
+  function showGate() {
+    screen = 'gate';
+    current = -1;
+    stopClock();
+    setTeamColor(null);
+    $('homeBtn').hidden = false;
+    var left = waitLeft();
+    draw(Views.gate(left), left ? null : 'orgIn');
+    if (left) planWaitEnd();
+  }
+
+  // Draws the door afresh when the wait is over, if it is still on screen.
+  function planWaitEnd() {
+    clearTimeout(waitTimer);
+    waitTimer = setTimeout(function () {
+      waitTimer = 0;
+      if (screen === 'gate') showGate();
+    }, Math.max(0, waitUntil - now()));
+  }
+
+  // The typed organiser's code: the right one opens the organiser screen for
+  // as long as the page stays open; the fifth wrong one in a row holds the
+  // door shut for a while.
+  function enterOrgCode() {
+    var field = $('orgIn');
+    if (!field || waitLeft()) return;
+    if (field.value.replace(/\s/g, '') === Core.orgCode(d)) {
+      orgOpen = true;
+      wrongTries = 0;
+      return showOrg();
+    }
+    wrongTries += 1;
+    if (wrongTries >= WRONG_LIMIT) {
+      wrongTries = 0;
+      waitUntil = now() + WAIT_MS;
+      Sound.play('sNo');
+      return showGate();
+    }
+    Sound.play('sNo');
+    field.classList.remove('shake');
+    void field.offsetWidth;
+    field.classList.add('shake');
+    $('orgMsg').textContent = Views.GATE_WRONG;
+    field.select();
   }
 
   /* ---- A team's moves ---- */
@@ -417,6 +489,8 @@ var Game = (function (Core, Progress, Rules, Views, Sound, Confetti, Modal, Aliv
 
   var ACTIONS = {
     org: showOrg,
+    orgcode: enterOrgCode,
+    home: showIntro,
     code: checkCode,
     answer: checkAnswer,
     done: nextStep,
@@ -448,6 +522,7 @@ var Game = (function (Core, Progress, Rules, Views, Sound, Confetti, Modal, Aliv
       if (ev.target.id === 'code') checkCode();
       else if (ev.target.id === 'ans') checkAnswer();
       else if (ev.target.id === 'finishIn') enterFinishCode();
+      else if (ev.target.id === 'orgIn') enterOrgCode();
       else return;
       ev.preventDefault();
     });

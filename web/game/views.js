@@ -5,7 +5,7 @@
  * (data-team, data-act, data-fin, data-unfin), which the page script reads
  * once on the screen's container.
  */
-var Views = (function (Core, Rules, Speech) {
+var Views = (function (Core, Rules, P, Speech) {
   'use strict';
 
   var esc = Core.esc;
@@ -122,7 +122,7 @@ var Views = (function (Core, Rules, Speech) {
   }
 
   function taskView(d, p, station, i) {
-    var h = '<p class="found">🎉 מצאתם! ' + esc(station.place) + '</p>';
+    var h = '<p class="found">🎉 ' + esc(P.arrived(station.place)) + '</p>';
     var letter = Core.letter(d, i);
     if (letter) {
       h += '<p class="lead">האות שלכם לקוד הסודי:</p><div class="tile">' + esc(letter) + '</div>' + slots(d, p.letters);
@@ -213,10 +213,10 @@ var Views = (function (Core, Rules, Speech) {
       (phone ? '<th scope="col">קוד</th>' : '') + '<th scope="col">תשובה</th>' +
       (withCode ? '<th scope="col">אות</th>' : '') + '</tr></thead><tbody>';
     Core.used(d).forEach(function (s, i) {
-      h += row([String(i + 1), esc(s.place), phone ? '<b>' + codes.stations[i] + '</b>' : null,
+      h += row([String(i + 1), esc(P.place(s.place)), phone ? '<b>' + codes.stations[i] + '</b>' : null,
         Core.hasAnswer(s.answer) ? esc(s.answer) : '—', withCode ? esc(Core.letter(d, i)) : null]);
     });
-    h += row(['🏆', esc(d.treasure.place), phone ? '<b>' + codes.treasure + '</b>' : null,
+    h += row(['🏆', esc(P.place(d.treasure.place)), phone ? '<b>' + codes.treasure + '</b>' : null,
       withCode ? 'הקוד: <bdi>' + esc(d.code) + '</bdi>' : '', withCode ? '' : null]);
     return h + '</tbody></table></div></details>';
   }
@@ -231,9 +231,37 @@ var Views = (function (Core, Rules, Speech) {
       '<p id="finMsg" class="msg" role="status"></p></div>';
   }
 
-  // The organiser's screen with the clock at `now`.
-  function org(d, o, codes, now) {
+  /* ---- The organiser's door ---- */
+
+  // What stands before the organiser screen in a phone file: one field for
+  // the organiser's code. It holds nothing of the hunt but the question.
+  // wait: whole seconds left of a wait after too many wrong tries (0: none).
+  function gate(wait) {
+    var locked = wait > 0;
+    return '<section class="org gate"><h1 class="org-title">🔒 מסך המארגן</h1>' +
+      '<p class="note">במסך הזה יש את כל המקומות, הקודים והתשובות, ולכן הוא נפתח רק בקוד המארגן. ' +
+      'הקוד מודפס במדריך למארגן.</p>' +
+      '<div class="fin-entry"><label for="orgIn">קוד המארגן</label><div class="row">' +
+      '<input id="orgIn" type="text" inputmode="numeric" maxlength="8" autocomplete="off" autocorrect="off" ' +
+      'autocapitalize="off" spellcheck="false" enterkeyhint="go" dir="ltr" aria-describedby="orgMsg"' +
+      (locked ? ' disabled' : '') + '>' +
+      '<button type="button" class="btn btn--gold" data-act="orgcode"' + (locked ? ' disabled' : '') + '>פתיחה</button></div>' +
+      '<p id="orgMsg" class="msg" role="status">' + (locked ? waitText(wait) : '') + '</p></div>' +
+      '<button type="button" class="btn" data-act="home">חזרה למשחק</button></section>';
+  }
+
+  var GATE_WRONG = 'הקוד לא נכון. קוד המארגן הוא 4 ספרות, והוא מודפס במדריך למארגן.';
+
+  function waitText(secs) {
+    return 'הקלדתם קוד לא נכון 5 פעמים ברצף. אפשר לנסות שוב בעוד ' +
+      (secs === 1 ? 'שנייה אחת' : secs + ' שניות') + '.';
+  }
+
+  // The organiser's screen with the clock at `now`. orgCode, when given,
+  // is shown for the phone file (the program's own window).
+  function org(d, o, codes, now, orgCode) {
     return '<section class="org"><h1 class="org-title">🗺️ מסך המארגן</h1>' +
+      (orgCode ? '<p class="note">קוד המארגן לקובץ הטלפון: <b dir="ltr">' + esc(orgCode) + '</b></p>' : '') +
       '<div id="clock" class="clock num" role="timer">' + clockText(o, now) + '</div>' +
       '<button type="button" class="btn btn--gold" data-act="ostart">' +
       (o.start ? '↺ התחלה מחדש של השעון' : '▶ יוצאים לדרך!') + '</button>' +
@@ -245,5 +273,16 @@ var Views = (function (Core, Rules, Speech) {
     return o.start ? Rules.fmt(Rules.secs(o.start, now)) : '0:00';
   }
 
-  return { titleOf: titleOf, inkOn: inkOn, teamState: teamState, intro: intro, team: team, org: org, clockText: clockText };
-})(Core, Rules, Speech);
+  return {
+    titleOf: titleOf,
+    inkOn: inkOn,
+    teamState: teamState,
+    intro: intro,
+    team: team,
+    gate: gate,
+    GATE_WRONG: GATE_WRONG,
+    waitText: waitText,
+    org: org,
+    clockText: clockText
+  };
+})(Core, Rules, Phrases, Speech);

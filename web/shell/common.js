@@ -3,9 +3,9 @@
  * The designs with their colours and pictures, safe text for markup, bounded
  * readers of text and numbers, a steady seeded random generator, new seeds,
  * the packed form in which a hunt travels inside pages and phone files, a
- * small builder of Word runs, and two rules of Hebrew that every page applies
- * to texts built around what the organiser typed. It is a classic script defining one object,
- * made once when the page loads; the host places Core right after it. It uses
+ * and a small builder of Word runs (the Hebrew built around typed texts is
+ * Phrases', the script after this one). It is a classic script defining one object,
+ * made once when the page loads; the host places Phrases and Core right after it. It uses
  * only what every browser offers (JSON, TextEncoder/TextDecoder, atob/btoa)
  * and touches no page element, so it also runs in a phone file with no
  * program behind it. Everything here is pure except newSeed, which draws from
@@ -307,26 +307,6 @@ var Common = (function () {
     return run;
   }
 
-  /* ---- Hebrew around typed text ---- */
-
-  // A phrase that ends in a one-letter preposition (ב, ל) followed by a text
-  // the organiser typed. Hebrew glues such a letter to its word, and the
-  // article ה then drops ("ב" + "המקרר" is "במקרר"); typed places often start
-  // with the article or with a preposition of their own ("מתחת לכרית",
-  // "ליד הדלת"), and which it is cannot be told from the letters. So the
-  // letter stays apart, after a colon, as the station signs print it:
-  // "להחביא ב: המקרר" reads right whatever was typed.
-  function prep(phrase, typed) {
-    return text(phrase) + ': ' + text(typed);
-  }
-
-  // A count before its noun: "תחנה אחת" for one, digits and the plural
-  // otherwise ("0 תחנות", "5 תחנות"). one is the whole phrase for one, since
-  // the number word agrees with the noun's gender.
-  function count(n, one, many) {
-    return n === 1 ? text(one) : n + ' ' + text(many);
-  }
-
   return {
     THEMES: THEMES,
     esc: esc,
@@ -337,8 +317,6 @@ var Common = (function () {
     pack: pack,
     unpack: unpack,
     art: art,
-    R: R,
-    prep: prep,
-    count: count
+    R: R
   };
 })();
