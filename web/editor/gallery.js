@@ -7,7 +7,7 @@
  * twice never shares its station codes with the first. Arrow keys move among
  * the hunts as Tab does.
  */
-var Gallery = (function (C, Core, B, Works, READY) {
+var Gallery = (function (C, P, Core, B, Works, READY) {
   'use strict';
 
   var $ = function (id) { return document.getElementById(id); };
@@ -15,7 +15,7 @@ var Gallery = (function (C, Core, B, Works, READY) {
   var MODES = { phone: '📱 עם טלפון', paper: '📄 עם פתקים' };
 
   function facts(d) {
-    var line = [MODES[d.mode], C.count(Core.used(d).length, 'תחנה אחת', 'תחנות')];
+    var line = [MODES[d.mode], P.count(Core.used(d).length, 'תחנה אחת', 'תחנות')];
     if (d.young) line.push('🔈 לילדים שעוד לא קוראים');
     return line.join(' · ');
   }
@@ -64,4 +64,4 @@ var Gallery = (function (C, Core, B, Works, READY) {
   $('readyList').addEventListener('keydown', onKey);
 
   return { choose: choose };
-})(Common, Core, Base, Works, READY);
+})(Common, Phrases, Core, Base, Works, READY);
