@@ -19,28 +19,38 @@ APT_BUILD = $(APT_BUILD_FIXED) $(BOOST)
 APT_RUN := xdg-utils
 APT_TEST := chromium xvfb xauth fonts-dejavu-core culmus python3 openssl \
             unzip python3-docx libreoffice-writer-nogui poppler-utils fonts-liberation2 \
-            fonts-noto-color-emoji clang libclang-rt-dev
+            fonts-noto-color-emoji clang libclang-rt-dev desktop-file-utils shared-mime-info \
+            libglib2.0-bin
+# `make deb`: dpkg-shlibdeps (dpkg-dev) and file, which CPack uses to find the executables.
+APT_DEB := dpkg-dev file
 
 # The Windows form: cross-built with mingw-w64 (the -posix flavour has std::thread), tested
 # under wine. googletest ships the GoogleTest sources that the cross-build compiles; the
 # header-only libraries come from the same Debian packages as the Linux build's.
 WIN_BUILD := $(BUILD)/windows
 APT_WINDOWS = g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 libz-mingw-w64-dev icoutils \
-	nlohmann-json3-dev $(BOOST) googletest cmake ninja-build
+	nlohmann-json3-dev $(BOOST) googletest cmake ninja-build nsis
+# The Windows installer that `make windows` builds beside TovrelHunt.exe.
+INSTALLER := $(WIN_BUILD)/TovrelHunt-Setup-1.0.0.exe
 APT_WINE := wine wine64 xvfb fonts-dejavu-core python3 openssl curl
 
 .PHONY: run test check build san san-test fuzz deps deps-test bench clean format windows deps-windows \
-        deps-wine test-windows bench-windows
+        deps-wine test-windows bench-windows install uninstall deb deps-deb
+
+# Where `make install` puts the program, its desktop entry, icon and file type: the
+# person's own ~/.local, or /usr/local for root. `make install PREFIX=/opt/x` chooses.
+PREFIX ?= $(if $(filter 0,$(shell id -u)),/usr/local,$(HOME)/.local)
 
 run: deps build
 	@tools/ensure_browser.sh
 	$(BUILD)/tovrel-hunt
 
-test: deps deps-test build
+test: deps deps-test deps-deb build
 	cd $(BUILD) && ctest --output-on-failure -j2 --timeout 300
 	node --test tests/js/*.test.js
 	cd tests/pages && npm ci --no-audit --no-fund --loglevel=error
 	node --test tests/pages/*.test.js
+	timeout 300 tests/linux/install.sh
 	$(MAKE) test-windows
 	$(MAKE) san-test
 
@@ -57,11 +67,15 @@ test-windows: windows deps-wine
 	cmake --build $(WIN_BUILD) --target unit_tests
 	timeout 900 tests/windows/unit.sh
 	timeout 600 tests/windows/smoke.sh
+	timeout 600 tests/windows/installer.sh
 
 windows: deps-windows
 	cmake -S . -B $(WIN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release \
 		-DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/mingw-w64.cmake
 	cmake --build $(WIN_BUILD) --target tovrel-hunt
+	makensis -V2 -NOCD -INPUTCHARSET UTF8 -DEXE="$(CURDIR)/$(WIN_BUILD)/TovrelHunt.exe" \
+		-DICON="$(CURDIR)/$(WIN_BUILD)/generated/TovrelHunt.ico" -DOUT="$(CURDIR)/$(INSTALLER)" \
+		packaging/windows/installer.nsi
 
 deps-windows:
 	@tools/install_packages.sh $(APT_WINDOWS)
@@ -72,6 +86,23 @@ deps-wine:
 # Start to first answer of TovrelHunt.exe under wine beside the Linux build's, in one run.
 bench-windows: build windows deps-wine
 	bench/startup_wine.sh
+
+# The program as a desktop program of this system: the executable, a desktop entry that
+# opens .hunt files, the icon in the hicolor sizes and the hunt file type, then the MIME
+# and desktop databases brought up to date where their tools exist. `make uninstall`
+# removes exactly those files again; `make deb` packs the same files for apt.
+install: build
+	cmake --install $(BUILD) --prefix "$(PREFIX)"
+	tools/desktop_databases.sh "$(PREFIX)"
+
+uninstall:
+	tools/uninstall.sh $(BUILD) "$(PREFIX)"
+
+deb: deps-deb build
+	cd $(BUILD) && cpack -G DEB
+
+deps-deb:
+	@tools/install_packages.sh $(APT_DEB)
 
 # On a machine without the build packages this names them and the command that installs
 # them, rather than leaving the reader with CMake's first missing package.
@@ -112,6 +143,7 @@ bench: deps deps-test build
 	node bench/game_bench.js
 	node bench/kit_bench.js
 	node bench/editor_bench.js
+	node bench/open_file_bench.js
 	$(MAKE) bench-windows
 
 format:

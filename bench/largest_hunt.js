@@ -1,7 +1,8 @@
 /* The largest hunt the editor allows, shared by the benchmarks: 12 stations, 8 teams, a
  * 24-letter secret code, and every text at its limit (UTF-16 units) in Hebrew with vowel
- * points, quotes, a line break and an emoji. `i` varies the title, so many saved copies
- * stay apart.
+ * points, quotes, a line break and an emoji. Every other station offers four answers to
+ * choose, each at its limit, instead of a typed answer. `i` varies the title, so many
+ * saved copies stay apart.
  */
 'use strict';
 // The record's own table of text limits.
@@ -18,7 +19,9 @@ function largestHunt(i = 0) {
     place: fill('מתחת לכרית "בחדר" ' + s + ' ', M.place),
     clue: fill('רָמֶז אָרוֹךְ מְאוֹד 🧭 ', M.clue),
     task: fill('משימה: ספרו את הכיסאות\nבבית. ', M.task),
-    answer: fill('חמש / 5 / חמישה / ', M.answer),
+    answer: s % 2 ? '' : fill('חמש / 5 / חמישה / ', M.answer),
+    hint: fill('רֶמֶז קַל יוֹתֵר 💡 "בַּמִּטְבָּח" ', M.hint),
+    choices: s % 2 ? ['א', 'ב', 'ג', 'ד'].map((l) => fill(l + ' תשובה ארוכה לבחירה 🐢 ', M.choice)) : [],
   }));
   const teams = COLORS.map((color, t) => ({ name: fill('קבוצת הנמרים ' + t + ' ', M.team), color }));
   return {
@@ -28,7 +31,9 @@ function largestHunt(i = 0) {
     theme: 'chanukah', mode: 'phone', order: 'rotate',
     code: 'אבגדהוזחטיכלמנסעפצקרשתךם', seed: 2147483647,
     teams, stations,
-    treasure: { place: fill('בארון ', M.place), clue: fill('רמז למטמון ', M.clue), msg: fill('כל הכבוד! ', M.msg) },
+    hintMin: 30, skipMin: 60,
+    treasure: { place: fill('בארון ', M.place), clue: fill('רמז למטמון ', M.clue), msg: fill('כל הכבוד! ', M.msg),
+      hint: fill('רמז קל למטמון ', M.hint) },
   };
 }
 

@@ -1,6 +1,6 @@
 // The route table, one line a route. Page routes stand behind the Host guard only; API
 // routes also behind the envelope (token, method, body cap, JSON answer). The two routes
-// without a token refuse requests made by pages of other sites.
+// without a token refuse requests made by pages of other sites, and so does the hand-over.
 #include "app/routes.h"
 
 #include <utility>
@@ -10,6 +10,7 @@
 #include "server/basic_routes.h"
 #include "server/jobs.h"
 #include "site/news.h"
+#include "store/hunt_file.h"
 #include "store/prefs.h"
 #include "store/share.h"
 #include "store/works.h"
@@ -44,6 +45,9 @@ RouteTable routeTable(std::function<void()> quit) {
   t["/api/news"].api = apiNews;
   t["/api/adseen"].api = apiAdSeen;
   t["/api/quit"].api = quitRoute(std::move(quit));
+  t["/api/open"].api = apiOpen;
+  t["/api/open"].ownPagesOnly = true;  // another process of this program hands a hunt over
+  t["/api/file"].api = apiFile;
   return t;
 }
 

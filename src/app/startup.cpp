@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -14,9 +15,11 @@
 #include "host/net.h"
 #include "host/probe.h"
 #include "host/process.h"
+#include "host/running_mark.h"
 #include "host/task.h"
 #include "server/http_server.h"
 #include "server/router.h"
+#include "store/hunt_file.h"
 #include "store/leftovers.h"
 
 namespace hunt {
@@ -41,17 +44,26 @@ std::string editorAddress() {
   return "http://" + serverAddr() + "/";
 }
 
+// Defers to a running copy of this version: it opens the editor window, holding the hunt
+// when one was given. False when the hunt could not be handed over; this process then
+// serves it itself rather than lose it.
+bool deferTo(int port, const Occupant& o, const std::optional<std::string>& given) {
+  if (!given) {
+    openApp(editorAddress(), 1400, 900, true);
+    return true;
+  }
+  return !o.token.empty() && handOver(port, o.token, handOverBody(*given));
+}
+
 // Binds the port, or hands over to / takes over from its occupant. Returns the listener,
 // or kNoSocket when this process is to end (deferred, or nothing could be bound).
-net::Socket bindOrDefer(int port) {
+net::Socket bindOrDefer(int port, const std::optional<std::string>& given) {
   net::Socket l = net::listenLoopback(port);
   if (l != net::kNoSocket) return l;
   Occupant o = running(port);
-  if (o.ours && o.version == appInfo.Version) {
-    openApp(editorAddress(), 1400, 900, true);
-    return net::kNoSocket;
-  }
-  if (o.ours && !o.token.empty()) {
+  bool sameVersion = o.ours && o.version == appInfo.Version;
+  if (sameVersion && deferTo(port, o, given)) return net::kNoSocket;
+  if (o.ours && !sameVersion && !o.token.empty()) {
     askToQuit(port, o.token);
     for (int i = 0; i < kTakeoverTries && l == net::kNoSocket; ++i) {
       std::this_thread::sleep_for(kTakeoverWait);
@@ -70,10 +82,22 @@ net::Socket bindOrDefer(int port) {
 
 }  // namespace
 
-void run() {
+void run(const std::vector<std::string>& args) {
+  markRunning();
+  // A hunt file given by path is read and checked before anything else: one that is no
+  // hunt is told in the message box, and nothing else happens.
+  std::optional<std::string> given;
+  if (!args.empty()) {
+    HuntFile file = readHuntFile(args.front());
+    if (!file.error.empty()) {
+      messageBox(file.error);
+      return;
+    }
+    given = std::move(file.data);
+  }
   int port = fixedPort();
   setServerAddr(port);
-  net::Socket listener = bindOrDefer(port);
+  net::Socket listener = bindOrDefer(port, given);
   if (listener == net::kNoSocket) return;
   // Before the first request can write: what earlier runs left behind when they ended in
   // the middle of a write.
@@ -84,7 +108,7 @@ void run() {
     messageBox(kCannotStart);
     return;
   }
-  std::string address = editorAddress();
+  std::string address = given ? huntWindowAddress(std::move(*given)) : editorAddress();
   // The window waits a moment so the listener is ready; without a task it opens at once,
   // and its first request waits in the listener's queue.
   if (!startTask([address] {

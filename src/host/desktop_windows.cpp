@@ -151,16 +151,20 @@ void selectInFolder(const std::string& path) {
   startDetached({systemProgram("explorer.exe", true), "/select,", path}, Show::window);
 }
 
-void announce(const std::string& address) {
-  // A GUI program has no console; started from one (or from a test that reads its error
-  // stream), it still tells where it serves.
+// A GUI program has no console; started from one (or from a test that reads its error
+// stream), it still writes the line there, after the program's title.
+static void toErrorStream(const std::string& text) {
   HANDLE err = ::GetStdHandle(STD_ERROR_HANDLE);
   if (err == nullptr || err == INVALID_HANDLE_VALUE) return;
   DWORD type = ::GetFileType(err);
   if (type != FILE_TYPE_CHAR && type != FILE_TYPE_PIPE) return;
-  std::string line = std::string(appInfo.Title) + ": " + address + "\n";
+  std::string line = std::string(appInfo.Title) + ": " + text + "\n";
   DWORD wrote = 0;
   ::WriteFile(err, line.data(), static_cast<DWORD>(line.size()), &wrote, nullptr);
+}
+
+void announce(const std::string& address) {
+  toErrorStream(address);
 }
 
 void messageBox(const std::string& text) {
@@ -172,6 +176,8 @@ void messageBox(const std::string& text) {
   // right and put the stop beside the first word); where it is honoured the mark changes
   // nothing.
   const std::string rlm = "\xE2\x80\x8F";
+  // As on Linux without a desktop, the text also goes to an error stream that is there.
+  toErrorStream(text);
   if (MessageBoxWFn box = messageBoxW())
     box(nullptr, win::wide(text + rlm).c_str(), win::wide(appInfo.Title).c_str(), kStyle);
 }

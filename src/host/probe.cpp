@@ -77,4 +77,16 @@ void askToQuit(int port, const std::string& token) {
            4096);
 }
 
+bool handOver(int port, const std::string& token, const std::string& body) {
+  std::string host = "127.0.0.1:" + std::to_string(port);
+  std::string answer = exchange(
+      port,
+      "POST /api/open HTTP/1.1\r\nHost: " + host + "\r\nX-Token: " + token +
+          "\r\nContent-Type: application/json\r\nContent-Length: " + std::to_string(body.size()) +
+          "\r\nConnection: close\r\n\r\n" + body,
+      4096);
+  // The only answer of a copy that opened the window; a refusal or a cut-off answer is not.
+  return answer.rfind("{\"ok\":true}", 0) == 0;
+}
+
 }  // namespace hunt

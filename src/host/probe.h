@@ -1,6 +1,7 @@
 // The single-instance conversation with whatever holds the program's port: asking it for
-// its editor page (is it a copy of this program, which version, which token?) and asking a
-// copy of another version to quit. Both are bounded: 3 seconds in all, 8 MiB read.
+// its editor page (is it a copy of this program, which version, which token?), asking a
+// copy of another version to quit, and handing a copy of this version a hunt to open. Each
+// exchange is bounded: 3 seconds in all, 8 MiB read.
 #pragma once
 
 #include <string>
@@ -25,6 +26,10 @@ Occupant occupantOf(std::string_view page);
 
 // POST /api/quit with the token; every failure and the answer itself are ignored.
 void askToQuit(int port, const std::string& token);
+
+// POST /api/open with the token and the JSON body: hands a hunt to the running copy, which
+// opens a window holding it. True only when the copy answered that it did.
+bool handOver(int port, const std::string& token, const std::string& body);
 
 // One HTTP exchange on a fresh loopback connection, with a total time limit and a cap on
 // what is read. Returns the answer's body (whatever the status), or "" on failure; a read

@@ -20,14 +20,15 @@ function hunt(places, fields) {
 
 test('Core offers its members and hands on Common\'s', () => {
   const own = ['LIMITS', 'MAXLEN', 'COSTS', 'CHOICES', 'TEAM_COLORS', 'TEAM_NAMES', 'blank', 'blankStation', 'normalize',
-    'used', 'pack', 'unpack', 'route', 'steps', 'codes', 'orgCode', 'letter', 'answerOK', 'hasAnswer', 'problems',
-    'summary', 'THEMES', 'esc', 'count', 'art'];
+    'used', 'pack', 'unpack', 'route', 'steps', 'codes', 'orgCode', 'letter', 'answerOK', 'hasAnswer',
+    'hasChoices', 'choicesOf', 'choiceOrder', 'rightAnswer', 'helpMinutes', 'problems', 'summary', 'THEMES', 'esc', 'count', 'art'];
   const keys = Object.keys(Core);
   assert.deepEqual(keys.slice(0, own.length), own);
   // The scripts that the host joins after Core add the team marks, the finish codes and the
   // print and Word kits.
   const kit = ['teamMark', 'teamSymbol', 'shapeName', 'FINISH', 'finishCode', 'finishSecs', 'readFinish', 'finishGroups',
-    'PARTS', 'CREDIT', 'FINISH_LINE', 'ORG_LINE', 'kitParts', 'kitDoc'];
+    'PARTS', 'CREDIT', 'FINISH_LINE', 'ORG_LINE', 'choiceLines', 'taskWithChoices', 'rightAnswerLabel', 'helpGuideLine',
+    'helpCards', 'kitParts', 'kitDoc'];
   assert.deepEqual(keys.slice(own.length).filter((k) => !kit.includes(k)), []);
   assert.equal(Core.THEMES, Common.THEMES);
   assert.equal(Core.esc, Common.esc);
@@ -356,7 +357,8 @@ test('answerOK compares normalised answers with each alternative', () => {
     ['חמישה', five, true],
     [' 5 ', five, true],
     ['חמש!', five, true],
-    ['חמישה ילדים', five, false],
+    ['חמישה ילדים', five, true],
+    ['חמישה ילדים קטנים', five, false],
     ['נ.ג.ה.פ', nes, true],
     ['נֵס גָּדוֹל הָיָה פֹּה', nes, true],
     ['נס  גדול\u00a0היה\tפה', nes, true],
@@ -371,8 +373,8 @@ test('answerOK compares normalised answers with each alternative', () => {
     ['x', null, false],
     ['', '', false],
     ['a', 'b //  / c', false],
-    ['שלום', 'שלומ', false],
-    ['5', 'חמש', false],
+    ['שלום', 'שלומ', true],
+    ['5', 'חמש', true],
     ['a/b', 'a/b', false],
     ['«a»', 'a', false],
     ['b', 'a/b', true],
@@ -388,6 +390,80 @@ test('answerOK compares normalised answers with each alternative', () => {
     assert.equal(Core.answerOK(typed, stored), want, `${typed} against ${stored}`);
   }
   assert.equal(Core.norm, undefined, 'the answer normaliser stays inside Core');
+});
+
+test('answerOK forgives what children type, and nothing more', () => {
+  const eight = '8 / שמונה';
+  const seven = '7 / שבעה / שבע';
+  const cases = [
+    // Final letters typed as ordinary ones, and the other way round.
+    ['שלומ', 'שלום', true], ['שלום', 'שלומ', true], ['ארצ', 'ארץ', true], ['כנף', 'כנפ', true],
+    ['מלכ ונסיכ', 'מלך ונסיך', true], ['לחמ', 'לחם', true], ['לחמ', 'לחן', false],
+    // Digits and Hebrew number words, both genders, construct forms, 0 to 20.
+    ['שמונה', '8', true], ['8', 'שמונה', true], ['שבע', '7', true], ['שבעת', '7', true],
+    ['שתיים', '2', true], ['שני', '2', true], ['שתי', 'שניים', true], ['שלושת', 'שלוש', true],
+    ['אפס', '0', true], ['עשר', '10', true], ['עשרים', '20', true], ['אחת עשרה', '11', true],
+    ['שתים עשרה', '12', true], ['12', 'שנים עשר', true], ['שבעה עשר', '17 / שבע עשרה', true],
+    ['שמונה עשרה', '18', true], ['19', 'תשע עשרה', true],
+    ['8', '9', false], ['תשע', '8', false], ['שבעה', '8', false], ['שמונה עשרה', '8', false],
+    ['עשרים', '2', false], ['21', 'עשרים', false], ['שלוש', '13', false],
+    // A number with one more word, before or after it, that is no number.
+    ['שמונה רגליים', eight, true], ['8 רגליים', eight, true], ['רגליים 8', eight, true],
+    ['שבע ימים', seven, true], ['7 ימים', seven, true], ['ימים שבעה', seven, true],
+    ['שמונה רגליים ארוכות', eight, false], ['שמונה שמונה', eight, false], ['8 9', eight, false],
+    ['שמונה מאות', eight, false], ['שמונה ושתיים', eight, false], ['תשע רגליים', eight, false],
+    ['שמונה רגליים', 'שמונה רגליים / 8 רגליים', true], ['8 רגליים', 'שמונה רגליים', true],
+    ['7 רגליים', 'שמונה רגליים', false], ['רגליים', eight, false],
+    // One letter wrong, missing, extra or swapped, in alternatives of five letters or more.
+    ['ירושליים', 'ירושלים', true], ['ירשלים', 'ירושלים', true], ['ירוושלים', 'ירושלים', true],
+    ['ירשולים', 'ירושלים', true], ['ירושלימ', 'ירושלים', true], ['ירושלאם', 'ירושלים', true],
+    ['דוד המלך', 'דוד המלכ', true], ['דוד המלח', 'דוד המלך', true], ['דודהמלך', 'דוד המלך', true],
+    ['ירשליים', 'ירושלים', false], ['ירושליםםם', 'ירושלים', false], ['יורשליים', 'ירושלים', false],
+    ['כלב', 'כלה', false], ['כלבה', 'כלבי', false], ['פיל', 'פילה', false], ['אבא', 'אמא', false],
+    ['חמשה ילדים', 'שבעה ילדים', false], ['6 ילדים', '7 ילדים', false], ['12345', '12346', false],
+    ['ab1cde', 'ab2cde', false], ['שמונה', 'שמונים', false],
+    // What stays no answer or wrong.
+    ['', eight, false], ['?!', eight, false], ['תפוח', 'בננה', false], ['שמונה', '', false],
+  ];
+  for (const [typed, stored, want] of cases) {
+    assert.equal(Core.answerOK(typed, stored), want, `${typed} against ${stored}`);
+  }
+});
+
+test('answers to choose: problems, what the game plays and the order it shows them in', () => {
+  const base = { place: 'p', clue: 'c', task: 'כמה רגליים לעכביש?' };
+  const cases = [
+    // choices, reason, playable
+    [[], '', []],
+    [['8', '6'], '', ['8', '6']],
+    [['8', '', '6', ''], '', ['8', '6']],
+    [['8 🕷️', '6', '4', '10'], '', ['8 🕷️', '6', '4', '10']],
+    [['', '', '', ''], 'בתשובה לבחירה צריך למלא לפחות 2 תשובות', []],
+    [['8', ' ', '', ''], 'בתשובה לבחירה צריך למלא לפחות 2 תשובות', []],
+    [['', '6', '4'], 'בתשובה לבחירה חסרה התשובה הנכונה (הראשונה)', []],
+    [['שמונה', '6', 'שמונה!'], 'בתשובה לבחירה יש שתי תשובות זהות', []],
+    [['ארץ', 'ארצ'], 'בתשובה לבחירה יש שתי תשובות זהות', []],
+  ];
+  for (const [choices, why, playable] of cases) {
+    const d = Core.normalize({ title: 't', treasure: { place: 'x', clue: 'y' },
+      stations: [{ ...base, choices, answer: '...' }, { place: 'q', clue: 'r' }] });
+    const s = d.stations[0];
+    assert.deepEqual(plain(Core.choicesOf(s)), playable, JSON.stringify(choices));
+    const marks = plain(Core.problems(d).marks);
+    // A station in choice mode is not asked for its typed answer ('...' is never named).
+    assert.equal(marks[0] || '', choices.length ? why : 'בתשובה יש רק סימנים, ולכן המשחק לא יבדוק אותה', JSON.stringify(choices));
+    assert.equal(Core.rightAnswer(s), playable.length ? playable[0] : '');
+    const order = plain(Core.choiceOrder(d, 0));
+    assert.deepEqual([...order].sort(), playable.map((_, k) => k), 'every choice once');
+    assert.deepEqual(plain(Core.choiceOrder(Core.normalize(d), 0)), order, 'the same order every time');
+  }
+  // Across seeds and stations the right answer does not always stand first.
+  const firsts = new Set();
+  for (let seed = 1; seed <= 40; seed++) {
+    const d = Core.normalize({ seed, stations: [{ place: 'p', clue: 'c', choices: ['a', 'b', 'c', 'd'] }] });
+    firsts.add(Core.choiceOrder(d, 0)[0]);
+  }
+  assert.equal(firsts.size, 4);
 });
 
 test('an answer of signs alone is no answer: nothing typed can match it', () => {

@@ -111,7 +111,7 @@ test('finish codes the board refuses or asks about', () => {
 });
 
 test('stored progress of any shape reads as a valid record', () => {
-  const def = { step: 0, phase: 'clue', letters: {}, start: 0, finished: 0 };
+  const def = { step: 0, phase: 'clue', letters: {}, start: 0, finished: 0, help: {}, wrong: 0, tried: [] };
   const cases = [
     [null, def],
     [0, def],
@@ -122,6 +122,14 @@ test('stored progress of any shape reads as a valid record', () => {
     [{ step: 3, phase: 'task' }, { ...def, step: 3 }],
     [{ step: 1.7, phase: 'task', letters: { 0: 'א', 1: 5, x: 'ב', 200: 'ג' }, start: 10, finished: Infinity },
       { ...def, step: 1, phase: 'task', letters: { 0: 'א' }, start: 10 }],
+    // Help keeps its kind, its station or the treasure, and whole minutes up to an hour.
+    [{ help: { h0: 5, pt: 15, a11: 90, at: 2.6, x1: 5, h: 5, h100: 5, p2: '5', h3: -4 } },
+      { ...def, help: { h0: 5, pt: 15, a11: 60, at: 2, h3: 0 } }],
+    // Tries count only at a task; tried choices are distinct wrong ones.
+    [{ step: 1, phase: 'task', wrong: 4, tried: [2, 2, 0, 1, 9, 'x', 1.5, 3] },
+      { ...def, step: 1, phase: 'task', wrong: 4, tried: [2, 1, 3] }],
+    [{ step: 1, phase: 'clue', wrong: 4, tried: [2] }, { ...def, step: 1 }],
+    [{ step: 1, phase: 'task', wrong: -3, tried: 'x' }, { ...def, step: 1, phase: 'task' }],
   ];
   for (const [stored, want] of cases) assert.deepEqual(plain(Progress.teamRecord(stored, 3)), want, JSON.stringify(stored));
   assert.deepEqual(plain(Progress.orgRecord({ start: 5, fin: { 0: 9, 1: 'x', y: 3, 2: -1 } })), { start: 5, fin: { 0: 9 }, codes: {} });
@@ -166,4 +174,49 @@ test('a device that refuses storage plays on, remembering only while the page li
     assert.doesNotThrow(() => p.reset(8));
     assert.equal(p.team(0, 2).step, 0);
   }
+});
+
+test('help costs: a team\'s time counts them, the finished view says so, the finish code carries them', () => {
+  const d = Core.normalize({ seed: 4242, hintMin: 5, skipMin: 15, teams: [{}, {}, {}],
+    stations: ['a', 'b', 'c'].map((place) => ({ place, hint: 'רמז ' + place })) });
+  assert.equal(Core.helpMinutes(d, 'hint'), 5);
+  assert.equal(Core.helpMinutes(d, 'skip'), 15);
+  const start = 1_000_000;
+  const run = 23 * 60 + 10; // seconds on the way
+  const cases = [
+    // help taken, added minutes, the line
+    [{}, 0, ''],
+    [{ h0: 5 }, 5, 'כולל 5 דקות על רמז אחד'],
+    [{ h0: 5, h2: 5 }, 10, 'כולל 10 דקות על 2 רמזים'],
+    [{ p1: 15 }, 15, 'כולל 15 דקות על גילוי מקום'],
+    [{ a1: 15 }, 15, 'כולל 15 דקות על גילוי תשובה'],
+    [{ h0: 5, ht: 5, pt: 15, a1: 15, a2: 15 }, 55, 'כולל 55 דקות על 2 רמזים, גילוי מקום וגילוי של 2 תשובות'],
+    [{ p0: 1 }, 1, 'כולל דקה אחת על גילוי מקום'],
+    [{ h0: 0, p1: 0, p2: 0 }, 0, 'בלי תוספת זמן על רמז אחד וגילוי של 2 מקומות'],
+  ];
+  for (const [help, min, line] of cases) {
+    const p = Progress.teamRecord({ step: 3, start, finished: start + run * 1000, help }, 3);
+    const total = Rules.teamSecs(p);
+    assert.equal(total, run + min * 60, JSON.stringify(help));
+    assert.equal(Rules.helpLine(p.help), line);
+    // The organiser's board reads the total back from the team's code.
+    assert.deepEqual(plain(Core.readFinish(d, Core.finishCode(d, 2, total))), { team: 2, secs: total });
+  }
+});
+
+test('help taken is kept with the progress: a reload shows it and charges nothing twice', () => {
+  const storage = memoryStorage();
+  const one = page(storage).Progress.open(99, 3);
+  const p = one.team(1, 3);
+  p.help.h2 = 5;
+  p.phase = 'task';
+  p.wrong = 3;
+  p.tried = [2];
+  one.saveTeam(1, p);
+  // The page reloads; the hunt's costs changed meanwhile.
+  const again = page(storage).Progress.open(99, 3).team(1, 3);
+  assert.deepEqual(plain(again.help), { h2: 5 });
+  assert.equal(again.wrong, 3);
+  assert.deepEqual(plain(again.tried), [2]);
+  assert.equal(Rules.helpSum(again.help).min, 5, 'charged at the cost of its day');
 });

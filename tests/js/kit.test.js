@@ -40,7 +40,7 @@ function afterHeading(body, heading) {
 
 // A table's rows as lists of cell markup.
 function rows(table) {
-  return [...table.matchAll(/<tr>(.*?)<\/tr>/g)].map((m) => [...m[1].matchAll(/<t[hd][^>]*>(.*?)<\/t[hd]>/g)].map((c) => c[1]));
+  return [...table.matchAll(/<tr>(.*?)<\/tr>/gs)].map((m) => [...m[1].matchAll(/<t[hd][^>]*>(.*?)<\/t[hd]>/gs)].map((c) => c[1]));
 }
 
 function items(list) {
@@ -57,6 +57,7 @@ test('PARTS and CREDIT', () => {
     { id: 'guide', name: 'מדריך למארגן', hint: 'מסלולים, איפה להחביא, תשובות' },
     { id: 'signs', name: 'שלטי תחנה', hint: 'להחביא בכל מקום' },
     { id: 'clues', name: 'כרטיסי רמזים', hint: 'לכל קבוצה בצבע שלה' },
+    { id: 'help', name: 'כרטיסי עזרה', hint: 'לקבוצה שנתקעה' },
     { id: 'sheets', name: 'דף קבוצה', hint: 'לאסוף את אותיות הקוד' },
     { id: 'treasure', name: 'שלט המטמון ותעודות', hint: 'לסוף' },
   ]);
@@ -65,11 +66,12 @@ test('PARTS and CREDIT', () => {
 
 test('parts print in their own order whatever order is given, and unknown ids are ignored', () => {
   const d = hunt(2);
-  const all = Core.kitParts(d, ['guide', 'signs', 'clues', 'sheets', 'treasure']).body;
+  const all = Core.kitParts(d, ['guide', 'signs', 'clues', 'help', 'sheets', 'treasure']).body;
   // [parts given, expected page elements]
   const cases = [
     [['treasure', 'guide'], ['sec', 'big', 'big', 'big']],
     [['clues', 'signs'], ['signs', 'signs', 'cards', 'cards']],
+    [['help'], ['cards']],
     [['sheets', 'nope', 'sheets'], ['sec sheet', 'sec sheet']],
     [['nope'], []],
     [[7, null, {}], []],
@@ -78,11 +80,11 @@ test('parts print in their own order whatever order is given, and unknown ids ar
     assert.deepEqual(pages(Core.kitParts(d, parts).body), want, JSON.stringify(parts));
   }
   assert.equal(Core.kitParts(d, ['nope']).body, '');
-  // Missing, empty or not a list: all five parts.
+  // Missing, empty or not a list: all the parts.
   for (const parts of [undefined, null, [], 'guide']) {
     assert.equal(Core.kitParts(d, parts).body, all, JSON.stringify(parts));
   }
-  assert.deepEqual(pages(all), ['sec', 'signs', 'signs', 'cards', 'cards', 'sec sheet', 'sec sheet', 'big', 'big', 'big']);
+  assert.deepEqual(pages(all), ['sec', 'signs', 'signs', 'cards', 'cards', 'cards', 'sec sheet', 'sec sheet', 'big', 'big', 'big']);
   assert.equal(count(all, '\n'), pages(all).length - 1, 'blocks are joined with line breaks');
 });
 
@@ -98,13 +100,13 @@ test('the kit result: title, style sheet in the design\'s colours with the credi
   for (const d of [{ title: '' }, null, 'x', 5, []]) {
     const r = Core.kitParts(d);
     assert.equal(r.title, 'dod ev ivadid');
-    assert.deepEqual(pages(r.body), ['sec', 'signs', 'cards', 'cards', 'sec sheet', 'sec sheet', 'big', 'big', 'big']);
+    assert.deepEqual(pages(r.body), ['sec', 'signs', 'cards', 'cards', 'cards', 'sec sheet', 'sec sheet', 'big', 'big', 'big']);
   }
 });
 
 test('the guide in both modes, with and without a secret code and rotation', () => {
-  const STEPS_PHONE = 5; // with the lines on finish codes and the organiser's code
-  const STEPS_PAPER = 2;
+  const STEPS_PHONE = 6; // with the lines on help, on finish codes and the organiser's code
+  const STEPS_PAPER = 3; // with the line on help cards
   // [name, fields, list items, stations header, has the hiding table]
   const cases = [
     ['phone, code, rotate', { code: 'אב' }, STEPS_PHONE + 3, ['#', 'איפה מחביאים', 'קוד', 'הרמז שמוביל לשם', 'המשימה בתחנה', 'תשובה', 'אות'], false],
@@ -140,6 +142,7 @@ test('the guide in both modes, with and without a secret code and rotation', () 
     assert.equal(list.at(-2) === Core.FINISH_LINE, d.mode === 'phone', name + ': the line on finish codes, phone mode only');
     const orgLine = Core.ORG_LINE[0] + `<span class="code">${Core.orgCode(d)}</span>` + Core.ORG_LINE[1];
     assert.equal(list.at(-1) === orgLine, d.mode === 'phone', name + ': the organiser\'s code, phone mode only');
+    assert.equal(list.at(d.mode === 'phone' ? -3 : -1), Core.helpGuideLine(d), name + ': how a stuck team gets help');
     assert.equal(body.includes('קוד סיום'), d.mode === 'phone', name);
   }
 });
@@ -271,8 +274,9 @@ test('markup in any text of the record prints as text', () => {
 
 test('the sample hunt makes the whole kit', () => {
   const k = Core.kitParts(SAMPLE);
-  // Guide, 4 sign pages, 1 card page for each of 3 teams, 3 sheets, treasure page and 3 certificates.
-  assert.deepEqual(pages(k.body), ['sec', 'signs', 'signs', 'signs', 'signs', 'cards', 'cards', 'cards',
+  // Guide, 4 sign pages, 1 card page for each of 3 teams, 1 page of help cards, 3 sheets,
+  // treasure page and 3 certificates.
+  assert.deepEqual(pages(k.body), ['sec', 'signs', 'signs', 'signs', 'signs', 'cards', 'cards', 'cards', 'cards',
     'sec sheet', 'sec sheet', 'sec sheet', 'big', 'big', 'big', 'big']);
   assert.equal(k.title, 'dod ev ivadid של חנוכה');
   assert.ok(k.body.includes('<div class="s">מדריך למארגן · לכל המשפחה, בבית · 6 תחנות · 3 קבוצות · קוד סודי</div>'));
@@ -286,7 +290,7 @@ test('long texts take smaller type first, then fewer cards or a sign a page', ()
     ['ordinary', {}, ['cards', 'cards'], ['f0']],
     ['clue 150', { clue: fill(words, 150) }, ['cards', 'cards'], ['f0', 'f2', 'f3']],
     ['clue 250', { clue: fill(words, 250) }, ['cards', 'cards'], ['f0', 'f4', 'f5']],
-    ['clue 400: six to a page', { clue: fill(words, 400) }, ['cards r1', 'cards r1', 'cards r1', 'cards r1'], ['f0', 'f4']],
+    ['clue 400: six to a page', { clue: fill(words, 400) }, ['cards r1', 'cards r1', 'cards r1', 'cards r1'], ['f0', 'f4', 'f5']],
   ];
   for (const [name, texts, pagesWant, levels] of cases) {
     const d = hunt(7);
@@ -312,4 +316,49 @@ test('long texts take smaller type first, then fewer cards or a sign a page', ()
   };
   assert.equal(lines(40), true);
   assert.equal(lines(400), false);
+});
+
+test('help cards: the easier hint and the place, per station and the treasure; the guide says the cost', () => {
+  const d = Core.normalize(hunt(3, { hintMin: 3, skipMin: 0, treasure: { place: 'מטמון', clue: 'ר', msg: '', hint: 'ליד <המקרר>' } }));
+  d.stations[0].hint = 'איפה שישנים';
+  const body = Core.kitParts(d, ['help']).body;
+  const cards = [...body.matchAll(/<div class="card help f\d">(.*?)<\/div><\/div>/g)].map((m) => m[1]);
+  assert.equal(cards.length, 4, 'three stations and the treasure');
+  assert.match(cards[0], /<span>תחנה 1<\/span><\/div><h3>רמז קל יותר:<\/h3><p class="task">איפה שישנים<\/p><p class="clue">אם ממש תקועים, המקום הוא: מקום 1<\/p>/);
+  assert.match(cards[1], /<h3>אם ממש תקועים:<\/h3><p class="clue">המקום הוא: מקום 2<\/p>/, 'no hint: the place alone');
+  assert.match(cards[3], /<span>🏆 המטמון<\/span>.*<p class="task">ליד &lt;המקרר&gt;<\/p>.*המקום הוא: מטמון.*לקבוצה שמחפשת את המטמון/);
+  const line = Core.helpGuideLine(d);
+  assert.equal(line, 'קבוצה שנתקעה יכולה לקבל בטלפון רמז קל יותר (עוד 3 דקות), לגלות את המקום (בלי תוספת זמן), ' +
+    'ואחרי שלוש תשובות שגויות גם את התשובה (בלי תוספת זמן). התוספת נכללת בזמן שלה ובקוד הסיום.');
+  assert.match(Core.helpGuideLine({ ...d, mode: 'paper', hintMin: 1 }), /^קבוצה שנתקעה יכולה לבקש מכם את כרטיס העזרה .*\(עוד דקה אחת\)/);
+  // The guide's table shows each hint under its clue.
+  const table = rows(afterHeading(Core.kitParts(d, ['guide']).body, 'התחנות'));
+  assert.equal(table[1][3], 'רמז 1\n💡 איפה שישנים');
+  assert.equal(table[4][3], 'ר\n💡 ליד &lt;המקרר&gt;');
+});
+
+test('answers to choose print with a circle and a letter, in the phone\'s order; the guide names the right one', () => {
+  const d = Core.normalize(hunt(2, { seed: 7 }));
+  d.stations[0].choices = ['8 🕷️', '6', '', '<4>'];
+  d.stations[0].answer = 'לא נשאל';
+  const order = plain(Core.choiceOrder(d, 0));
+  const list = ['8 🕷️', '6', '<4>'];
+  const lines = order.map((k, at) => '○ ' + 'אבג'[at] + '. ' + list[k]);
+  assert.deepEqual(plain(Core.choiceLines(d, 0)), lines);
+  const right = 'אבג'[order.indexOf(0)] + '. 8 🕷️';
+  const esc = (s) => s.replace(/</g, '&lt;').replace(/>/g, '&gt;');
+  const body = Core.kitParts(d, ['guide', 'signs', 'clues']).body;
+  const table = rows(afterHeading(body, 'התחנות'));
+  assert.equal(table[1][4], esc('משימה 1\n' + lines.join('\n')));
+  assert.equal(table[1][5], esc(right));
+  assert.equal(table[2][5], 'תשובה 2', 'a typed answer as before');
+  assert.ok(body.includes('<p class="task">' + esc('משימה 1\n' + lines.join('\n')) + '</p>'), 'on the sign');
+  assert.ok(body.includes('<p class="task">' + esc('משימה: משימה 1\n' + lines.join('\n')) + '</p>'), 'on the card');
+  // Without a task the choices still print, after a line that asks to choose.
+  d.stations[0].task = '';
+  assert.equal(Core.taskWithChoices(d, 0, '', 'משימה: '), 'בחרו את התשובה הנכונה:\n' + lines.join('\n'));
+  // Rows that cannot be played print nothing to choose, and the guide no right one.
+  d.stations[0].choices = ['8', '', '', ''];
+  assert.equal(Core.taskWithChoices(d, 0, 'ש', ''), 'ש');
+  assert.equal(Core.rightAnswerLabel(d, 0), '');
 });

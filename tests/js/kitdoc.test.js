@@ -43,12 +43,12 @@ test('the document carries the name and the credit, and the parts come in the ki
   assert.equal(d.blocks[0].runs[0].text, 'dod ev ivadid');
   assert.deepEqual(doc(small(), ['nothing']).blocks, []);
   assert.deepEqual(doc(small(), []), doc(small()));
-  assert.deepEqual(doc(small(), null), doc(small(), ['guide', 'signs', 'clues', 'sheets', 'treasure']));
+  assert.deepEqual(doc(small(), null), doc(small(), ['guide', 'signs', 'clues', 'help', 'sheets', 'treasure']));
 });
 
 test('guide and treasure of two teams give the listed block sequence', () => {
-  // The guide ends with its lines on finish codes and the organiser's code (phone mode).
-  const head = ['h1', 'p', 'h2', 'table', 'h2', 'p', 'p', 'p', 'p', 'break'];
+  // The guide ends with its lines on help, finish codes and the organiser's code (phone mode).
+  const head = ['h1', 'p', 'h2', 'table', 'h2', 'p', 'p', 'p', 'p', 'p', 'break'];
   assert.deepEqual(kinds(doc(small(), ['guide', 'treasure']).blocks), [...head, 'table', 'break', 'table', 'break', 'table']);
   const noMsg = small({ treasure: { place: 'ארון', clue: 'ר', msg: '' } });
   const page = doc(noMsg, ['treasure']).blocks[0].rows[0][0].paras;
@@ -60,13 +60,13 @@ test('no document begins with a page break, whichever part comes first', () => {
     const blocks = doc(small(), [p.id]).blocks;
     assert.notEqual(blocks[0].t, 'break', p.id);
     assert.equal(blocks.filter((b) => b.t === 'break').length,
-      { guide: 0, signs: 2, clues: 1, sheets: 1, treasure: 2 }[p.id], p.id);
+      { guide: 0, signs: 2, clues: 1, help: 0, sheets: 1, treasure: 2 }[p.id], p.id);
   }
 });
 
 test('the guide\'s stations table in phone mode, with a code', () => {
   const d = doc(small({ code: 'אב' }), ['guide']);
-  const [h1, sub, h2, table, h2b, route1, route2, finish, org] = d.blocks;
+  const [h1, sub, h2, table, h2b, route1, route2, help, finish, org] = d.blocks;
   assert.deepEqual(h1, { t: 'h1', runs: [{ color: '0b1d49'.replace('0b1d49', '06283d'), text: 'ציד' }] });
   assert.deepEqual(sub, { t: 'p', runs: [{ color: '555555', text: 'מדריך למארגן · 2 תחנות · 2 קבוצות · קוד סודי' }] });
   assert.deepEqual(h2, { t: 'h2', runs: [{ color: '06283d', text: 'התחנות' }] });
@@ -87,6 +87,7 @@ test('the guide\'s stations table in phone mode, with a code', () => {
   assert.deepEqual(route1, { t: 'p', runs: [{ b: true, color: 'e94f4f', text: '● א: ' }, { text: 'מקום 1 ← מקום 2 ← 🏆 ארון' }], space: 3 });
   // A colour stored in capitals is written in capitals.
   assert.deepEqual(route2.runs, [{ b: true, color: '2F7FE8', text: '▲ ב: ' }, { text: 'מקום 2 ← מקום 1 ← 🏆 ארון' }]);
+  assert.deepEqual(help, { t: 'p', runs: [{ text: Core.helpGuideLine(Core.normalize(small())) }] });
   assert.deepEqual(finish, { t: 'p', runs: [{ text: Core.FINISH_LINE }] });
   const orgCode = Core.orgCode(Core.normalize(small()));
   assert.deepEqual(org, { t: 'p', runs: [{ text: Core.ORG_LINE[0] }, { b: true, text: orgCode }, { text: Core.ORG_LINE[1] }] });
@@ -234,8 +235,8 @@ test('long cards come one to a row across the page', () => {
 test('the sample hunt\'s full kit implies one page per sign, card table, sheet and certificate', () => {
   const d = doc(sampleHunt());
   const breaks = d.blocks.filter((b) => b.t === 'break').length;
-  // guide 1 + signs 7 + cards 3 + sheets 3 + treasure 1 + certificates 3 = 18 pages.
-  assert.equal(breaks + 1, 18);
+  // guide 1 + signs 7 + cards 3 + help cards 1 + sheets 3 + treasure 1 + certificates 3 = 19 pages.
+  assert.equal(breaks + 1, 19);
   const routes = d.blocks.filter((b) => b.space === 3);
   for (const r of routes) {
     const places = r.runs[1].text.split(' ← ');
@@ -244,4 +245,26 @@ test('the sample hunt\'s full kit implies one page per sign, card table, sheet a
     assert.equal(places.at(-1), '🏆 מגירת המטבח העליונה');
   }
   assert.equal(routes.length, 3);
+});
+
+test('the Word kit: help cards, hints in the guide, answers to choose on signs and cards', () => {
+  const d = small({ hintMin: 4 });
+  d.stations[0].hint = 'רמז קל';
+  d.stations[1].choices = ['כן', 'לא'];
+  const n = Core.normalize(d);
+  const lines = Core.choiceLines(n, 1);
+  const text = JSON.stringify(doc(d, ['guide', 'signs', 'clues']));
+  assert.ok(text.includes(JSON.stringify('רמז 1\n💡 רמז קל')), 'the hint under its clue in the guide');
+  assert.match(Core.rightAnswerLabel(n, 1), /^[אב]\. כן$/);
+  assert.ok(text.includes(JSON.stringify(Core.rightAnswerLabel(n, 1))), 'the right choice in the guide');
+  const printed = JSON.stringify('בחרו את התשובה הנכונה:\n' + lines.join('\n'));
+  assert.equal(text.split(printed).length - 1, 4, 'in the guide, on its sign and on the card of each team');
+  const help = doc(d, ['help']).blocks;
+  assert.deepEqual(help.map((b) => b.t), ['h1', 'p', 'table']);
+  assert.equal(help[0].runs[0].text, 'כרטיסי עזרה');
+  const cells = help[2].rows.flat();
+  assert.equal(cells.length, 4, 'two stations, the treasure and an empty cell');
+  assert.deepEqual(cellText(cells[0]), ['💡 כרטיס עזרה · תחנה 1', 'רמז קל יותר:', 'רמז קל', 'אם ממש תקועים, המקום הוא: מקום 1',
+    'למארגן: לתת לקבוצה שמחפשת את תחנה 1 ומבקשת עזרה']);
+  assert.deepEqual(cellText(cells[2])[0], '💡 כרטיס עזרה · 🏆 המטמון');
 });

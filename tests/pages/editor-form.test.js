@@ -262,18 +262,18 @@ test('editor form and preview', async (t) => {
     await h.loadHunt(page, h.readyHunt(3));
     const ticks = () => page.$$eval('#parts input', (b) => b.map((x) => (x.checked ? x.value : '-')).join(' '));
     const mode = (m) => page.click(`input[name=mode][value=${m}]`, { force: true });
-    assert.equal(await ticks(), 'guide signs - sheets treasure', 'all ticked, then set for the phone mode');
+    assert.equal(await ticks(), 'guide signs - - sheets treasure', 'all ticked, then set for the phone mode');
     await h.tick(page, 'guide');
     await mode('paper');
-    assert.equal(await ticks(), '- - clues sheets treasure');
+    assert.equal(await ticks(), '- - clues help sheets treasure', 'paper mode: clue cards and help cards');
     assert.equal(await page.textContent('#modeHint'), 'בכל מקום מחביאים כרטיסים עם המשימה והרמז הבא. בלי טלפונים בכלל.');
     await h.tick(page, 'sheets');
     await mode('phone');
-    assert.equal(await ticks(), '- signs - - treasure', 'the other parts keep what the person ticked');
+    assert.equal(await ticks(), '- signs - - - treasure', 'the other parts keep what the person ticked');
     assert.equal(await page.textContent('#modeHint'), 'בכל מקום מחביאים שלט עם קוד. הרמזים והמשימות מופיעים בטלפון של הקבוצה.');
     await h.tick(page, 'clues');
     await h.loadHunt(page, h.readyHunt(3));
-    assert.equal(await ticks(), '- signs clues - treasure', 'a hunt of the same mode changes nothing');
+    assert.equal(await ticks(), '- signs clues - - treasure', 'a hunt of the same mode changes nothing');
 
     await page.click('input[name=theme][value=purim]', { force: true });
     assert.equal((await h.record(page)).theme, 'purim');

@@ -82,7 +82,9 @@ async function playRoute(page, f, team, press) {
     await page.fill('#code', f.codes.stations[i]);
     await press('[data-act="code"]');
     const s = f.used[i];
-    if (s.task.trim() && s.answer.trim()) {
+    if (Core.choicesOf(s).length) {
+      await press('[data-choice="0"]');
+    } else if (s.task.trim() && s.answer.trim()) {
       await page.fill('#ans', s.answer.split('/')[0]);
       await press('[data-act="answer"]');
     } else {

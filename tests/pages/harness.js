@@ -69,14 +69,15 @@ async function editorToken(port) {
 
 // Starts the program; resolves with { port, token, dir, stop }. With opts.dir it starts again
 // on the folders of an earlier run (stopped with stop({ keep: true })), as after a restart;
-// opts.env adds to the program's environment (the maker's site, for example).
+// opts.env adds to the program's environment (the maker's site, for example); opts.args are
+// the program's arguments (a hunt file's path).
 async function startHunt(opts = {}) {
   const dir = opts.dir || fs.mkdtempSync(path.join(os.tmpdir(), 'hunt-page-'));
   // The browser is a recorder: each window the program opens is written down as its --app address.
   fs.mkdirSync(`${dir}/rec`, { recursive: true });
   fs.writeFileSync(`${dir}/browser.sh`, `#!/bin/sh\nexec 2>/dev/null\nf=${dir}/rec/win.$(date +%s%N).$$\nprintf '%s\\n' "$@" > "$f.tmp" && mv "$f.tmp" "$f"\n`, { mode: 0o755 });
   const port = await freePort();
-  const child = spawn(EXE, [], {
+  const child = spawn(EXE, opts.args || [], {
     env: {
       PATH: '/usr/bin:/bin', HOME: dir, XDG_CONFIG_HOME: `${dir}/config`, XDG_DATA_HOME: `${dir}/data`,
       XDG_DOCUMENTS_DIR: `${dir}/docs`, HUNT_BROWSER: `${dir}/browser.sh`, HUNT_OPENER: '/bin/true', HUNT_PORT: String(port),

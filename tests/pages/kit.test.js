@@ -83,7 +83,7 @@ test('kit window', async (t) => {
       await page.goto(url);
       await page.clock.runFor(3000);
       assert.deepEqual(await page.evaluate(() => window.calls), { print: 0, close: 0 }, url);
-      assert.equal(await page.$$eval('#kit > *', (els) => els.length), 15, 'every part of the sample');
+      assert.equal(await page.$$eval('#kit > *', (els) => els.length), 16, 'every part of the sample, a page of help cards among them');
       assert.deepEqual(errors, []);
       await page.close();
     }
@@ -209,7 +209,7 @@ test('hunts at the edges print whole', async (t) => {
       const page = await paperPage(browser, hunt, data);
       assert.deepEqual(await page.evaluate(notWhole), [], name);
       const cards = await page.$$eval('.cards', (els) => els.map((e) => e.querySelectorAll('.card').length));
-      if (name === 'sample') assert.deepEqual(cards, [7, 7, 7], 'eight cards to a page at ordinary lengths');
+      if (name === 'sample') assert.deepEqual(cards, [7, 7, 7, 7], 'eight cards to a page at ordinary lengths, help cards too');
       await page.close();
     }
   });
@@ -261,14 +261,15 @@ test('hunts at the edges print whole', async (t) => {
       const text = flat(fs.readFileSync(path.join(tmp, `kit${i}.txt`), 'utf8'));
       const d = { ...data, stations: data.stations.filter((s) => (s.place + s.clue).trim()) };
       const texts = [d.title, ...d.teams.map((x) => x.name), d.treasure.place, d.treasure.clue, d.treasure.msg,
-        ...d.stations.flatMap((s) => [s.place, s.clue, s.task, s.answer])].filter((x) => x && x.trim());
+        d.treasure.hint, ...d.stations.flatMap((s) => [s.place, s.clue, s.task, s.hint,
+          ...(s.choices && s.choices.length ? s.choices : [s.answer])])].filter((x) => x && x.trim());
       for (const x of texts) assert.ok(text.includes(flat(x)), `${name}: ${x.slice(0, 30)}`);
       const pages = pdfPages(path.join(tmp, `kit${i}.pdf`));
       // At least a page per page break; more only where a guide or a card table runs on.
       const starts = files[i].doc.blocks.filter((b) => b.t === 'break').length + 1;
       assert.ok(pages.length >= starts, `${name}: ${pages.length} pages for ${starts} page starts`);
       pages.forEach((p, k) => assert.notEqual(bodyText(p), '', `${name}: page ${k + 1} is blank`));
-      if (name === 'sample') assert.equal(pages.length, 18);
+      if (name === 'sample') assert.equal(pages.length, 19);
     }
     // The sample's trophies and compasses are drawn in an emoji font, not as empty boxes of Arial.
     assert.match(execFileSync('pdffonts', [path.join(tmp, 'kit0.pdf')], { encoding: 'utf8' }), /Emoji/);

@@ -1,5 +1,5 @@
 // Hunts at the edges of what the editor accepts, for the kit's paper tests: the sample,
-// each maximum alone on top of it, all of them together in both game modes, and one
+// each maximum alone on top of it (easier hints and answers to choose among them), all of them together in both game modes, and one
 // station. Long texts are made of wide Hebrew letters, so that they take as much paper as
 // real text can.
 'use strict';
@@ -28,12 +28,20 @@ function eight(h) {
   return { ...h, teams: Array.from({ length: 8 }, (_, i) => ({ name: 'קבוצה ' + (i + 1), color: '#' + String(i + 1).repeat(6) })) };
 }
 
+// Four answers to choose, each at its limit and each its own.
+function choices(max) {
+  return ['א', 'ב', 'ג', 'ד'].map((l) => fill(l + ' ' + WIDE, max));
+}
+
 function all(mode) {
   const h = eight(twelve({ ...SAMPLE, mode, title: fill(WIDE, M.title), audience: fill(WIDE, M.audience), code: fill('שמצטפךםןא', M.code) }));
   return {
-    ...withStations(h, () => ({ place: fill(WIDE, M.place), clue: fill(WIDE, M.clue), task: fill(WIDE, M.task), answer: fill(WIDE, M.answer) })),
+    ...withStations(h, (s, i) => ({
+      place: fill(WIDE, M.place), clue: fill(WIDE, M.clue), task: fill(WIDE, M.task), hint: fill(WIDE, M.hint),
+      ...(i % 2 ? { answer: '', choices: choices(M.choice) } : { answer: fill(WIDE, M.answer) }),
+    })),
     teams: h.teams.map((t) => ({ ...t, name: fill(WIDE, M.team) })),
-    treasure: { place: fill(WIDE, M.place), clue: fill(WIDE, M.clue), msg: fill(WIDE, M.msg) },
+    treasure: { place: fill(WIDE, M.place), clue: fill(WIDE, M.clue), msg: fill(WIDE, M.msg), hint: fill(WIDE, M.hint) },
   };
 }
 
@@ -47,6 +55,8 @@ const EDGE_HUNTS = [
   ['clue 400', { ...withStations(SAMPLE, () => ({ clue: fill(WIDE, M.clue) })), treasure: { ...SAMPLE.treasure, clue: fill(WIDE, M.clue) } }],
   ['task 400', withStations(SAMPLE, () => ({ task: fill(WIDE, M.task) }))],
   ['answer 120', withStations(SAMPLE, () => ({ answer: fill(WIDE, M.answer) }))],
+  ['hint 200', { ...withStations(SAMPLE, () => ({ hint: fill(WIDE, M.hint) })), treasure: { ...SAMPLE.treasure, hint: fill(WIDE, M.hint) } }],
+  ['choices 4 × 40 after task 400', withStations(SAMPLE, () => ({ task: fill(WIDE, M.task), answer: '', choices: choices(M.choice) }))],
   ['message 300', { ...SAMPLE, treasure: { ...SAMPLE.treasure, msg: fill(WIDE, M.msg) } }],
   ['code 24', { ...SAMPLE, code: fill('שמצטפךםןא', M.code) }],
   ['12 stations', twelve(SAMPLE)],
@@ -55,7 +65,10 @@ const EDGE_HUNTS = [
   ['all together, paper', all('paper')],
   ['largest hunt', largestHunt()],
   ['words longer than a line', {
-    ...withStations(SAMPLE, () => ({ place: 'ש'.repeat(M.place), clue: 'מ'.repeat(M.clue), task: 'ש'.repeat(M.task), answer: 'ם'.repeat(M.answer) })),
+    ...withStations(SAMPLE, (s, i) => ({
+      place: 'ש'.repeat(M.place), clue: 'מ'.repeat(M.clue), task: 'ש'.repeat(M.task), answer: 'ם'.repeat(M.answer), hint: 'ש'.repeat(M.hint),
+      choices: i % 2 ? ['ש', 'מ', 'צ', 'ט'].map((l) => l.repeat(M.choice)) : [],
+    })),
     title: 'ש'.repeat(M.title), code: 'ש'.repeat(M.code), teams: [{ name: 'ש'.repeat(M.team) }, { name: 'ם'.repeat(M.team) }],
     treasure: { place: 'ש'.repeat(M.place), clue: 'מ'.repeat(M.clue), msg: 'ש'.repeat(M.msg) },
   }],

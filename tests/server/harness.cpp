@@ -4,6 +4,7 @@
 
 #include <arpa/inet.h>
 #include <dirent.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <signal.h>
@@ -165,9 +166,19 @@ Hunt::Hunt(Options opts) {
   for (auto& e : envText) envp.push_back(e.data());
   envp.push_back(nullptr);
   std::string exe = exePath();
-  char* argv[] = {exe.data(), nullptr};
-  if (::posix_spawn(&pid_, exe.c_str(), nullptr, nullptr, argv, envp.data()) != 0)
-    throw std::runtime_error("cannot start " + exe);
+  std::vector<char*> argv = {exe.data()};
+  for (auto& a : opts.args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  // Each process of a shared home writes its errors to a file of its own.
+  static int started = 0;
+  errPath_ = home_->path + "/err." + std::to_string(++started);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 2, errPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                   0644);
+  int spawned = ::posix_spawn(&pid_, exe.c_str(), &actions, nullptr, argv.data(), envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawned != 0) throw std::runtime_error("cannot start " + exe);
   if (!opts.waitReady) return;
   // Poll a bounded number of times: an unbounded poll of a port nobody listens on could
   // end up connected to itself.
@@ -258,6 +269,10 @@ std::vector<std::vector<std::string>> Hunt::windows() const {
 }
 std::vector<std::vector<std::string>> Hunt::opened() const {
   return readRecords(root() + "/rec", "open");
+}
+
+std::string Hunt::errors() const {
+  return slurp(errPath_);
 }
 
 std::optional<int> Hunt::waitExit(std::chrono::milliseconds timeout) {

@@ -50,6 +50,7 @@ class Hunt {
     const TempDir* home = nullptr;           // share folders with another process
     double timeScale = 0;                    // above 0: every time limit of the program
                                              // multiplied by it (HUNT_TIME_SCALE)
+    std::vector<std::string> args;           // the program's arguments
   };
   Hunt() : Hunt(Options{}) {}
   explicit Hunt(Options opts);
@@ -75,6 +76,8 @@ class Hunt {
   std::vector<std::vector<std::string>> windows() const;
   // Calls of the opener (links, files, folders), each as its argument list.
   std::vector<std::vector<std::string>> opened() const;
+  // What the process wrote to its error stream so far (a message box without a display).
+  std::string errors() const;
   // Waits for the process to end; its exit code, or nullopt on timeout.
   std::optional<int> waitExit(std::chrono::milliseconds timeout);
   bool alive();
@@ -86,6 +89,7 @@ class Hunt {
   int port_;
   pid_t pid_ = -1;
   std::string token_;
+  std::string errPath_;
 };
 
 // The whole content of a file ("" when it cannot be read).

@@ -41,15 +41,7 @@ USERDIR=$(ls -d "$WINEPREFIX"/drive_c/users/*/AppData | grep -v Public | head -1
 USERDIR=$(dirname "$USERDIR")
 rm -rf "$USERDIR/AppData/Roaming/TovrelHunt" "$USERDIR/Documents/dod ev ivadid"
 # A port outside Linux's ephemeral range that nothing holds now.
-PORT=$(/usr/bin/python3 -c '
-import random, socket
-for _ in range(100):
-    p = random.randint(20000, 30000)
-    s = socket.socket()
-    try:
-        s.bind(("127.0.0.1", p)); print(p); break
-    except OSError: pass
-    finally: s.close()')
+PORT=$(/usr/bin/python3 tests/free_port.py)
 BASE="http://127.0.0.1:$PORT"
 mkdir -p "$WORK/rec"
 # The maker's site is a stand-in on this machine, named by the same variables as on Linux.

@@ -4,7 +4,8 @@
 # (its wineserver ended) before the first test starts.
 WIN_BUILD=${WIN_BUILD:-build/windows}
 mkdir -p "$WIN_BUILD"
-export WINEPREFIX="$(cd "$WIN_BUILD" && pwd)/wine"
+# HUNT_WINEPREFIX names another prefix, for a test that needs a fresh one of its own.
+export WINEPREFIX="${HUNT_WINEPREFIX:-$(cd "$WIN_BUILD" && pwd)/wine}"
 export WINEARCH=win64
 export WINEDEBUG=${WINEDEBUG:--all}
 export WINEDLLOVERRIDES="mscoree,mshtml="

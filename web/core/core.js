@@ -347,13 +347,165 @@ var Core = (function (C, P) {
       .toLowerCase();
   }
 
+  // Final letters read as their ordinary forms: a child who types מ at the
+  // end of a word meant ם.
+  var FINALS = { '\u05DA': '\u05DB', '\u05DD': '\u05DE', '\u05DF': '\u05E0', '\u05E3': '\u05E4', '\u05E5': '\u05E6' };
+
+  function fold(s) {
+    return s.replace(/[\u05DA\u05DD\u05DF\u05E3\u05E5]/g, function (c) {
+      return FINALS[c];
+    });
+  }
+
+  // The Hebrew words of the numbers 0 to 10, in both genders, their construct
+  // forms and the common spellings; 11 to 19 are a unit followed by עשר or
+  // עשרה, and 20 is one word.
+  var NUMBER_WORDS = [
+    ['אפס'],
+    ['אחד', 'אחת'],
+    ['שניים', 'שנים', 'שתיים', 'שתים', 'שני', 'שתי'],
+    ['שלושה', 'שלוש', 'שלושת', 'שלשה', 'שלש', 'שלשת'],
+    ['ארבעה', 'ארבע', 'ארבעת'],
+    ['חמישה', 'חמשה', 'חמש', 'חמשת'],
+    ['שישה', 'ששה', 'שש', 'ששת'],
+    ['שבעה', 'שבע', 'שבעת'],
+    ['שמונה', 'שמונת'],
+    ['תשעה', 'תשע', 'תשעת'],
+    ['עשרה', 'עשר', 'עשרת']
+  ];
+  // Words that are numbers beyond the table: never the one more word that
+  // may stand beside a number ("שמונה מאות" is not 8).
+  var OTHER_NUMBERS = ['עשרים', 'שלושים', 'שלשים', 'ארבעים', 'חמישים', 'שישים', 'שבעים', 'שמונים', 'תשעים',
+    'מאה', 'מאות', 'מאתיים', 'אלף', 'אלפים', 'אלפיים', 'מיליון', 'חצי', 'רבע'];
+  var numberWords = null;
+
+  // Folded word → value (-1 for a number word outside 0 to 20).
+  function numberTable() {
+    if (numberWords) return numberWords;
+    numberWords = {};
+    NUMBER_WORDS.forEach(function (forms, n) {
+      forms.forEach(function (w) {
+        numberWords[fold(w)] = n;
+      });
+    });
+    OTHER_NUMBERS.forEach(function (w) {
+      numberWords[fold(w)] = -1;
+    });
+    numberWords[fold('עשרים')] = 20;
+    return numberWords;
+  }
+
+  // A token's worth as a number: its value, -1 for a number word that is not
+  // 0 to 20, or null for a word. A leading ו ("ושלוש") keeps the word a number.
+  function wordValue(w) {
+    if (/^[0-9]+$/.test(w)) return Number(w);
+    var t = numberTable();
+    if (Object.prototype.hasOwnProperty.call(t, w)) return t[w];
+    if (w.length > 2 && w.charAt(0) === 'ו' && Object.prototype.hasOwnProperty.call(t, w.slice(1))) return -1;
+    return null;
+  }
+
+  // The comparable tokens of a normalised, folded text: each number, in digits
+  // or in words (11 to 19 are two words), becomes one token {n: value, w:
+  // word}; every other word stays a text.
+  function tokens(s) {
+    var words = s.split(' ');
+    var out = [];
+    for (var i = 0; i < words.length; i++) {
+      var v = wordValue(words[i]);
+      var next = i + 1 < words.length ? words[i + 1] : '';
+      if (v !== null && v >= 1 && v <= 9 && (next === 'עשר' || next === 'עשרה')) {
+        out.push({ n: 10 + v, w: words[i] + ' ' + next });
+        i++;
+      } else {
+        out.push(v === null ? words[i] : { n: v, w: words[i] });
+      }
+    }
+    return out;
+  }
+
+  function isNumber(tok) {
+    return typeof tok === 'object';
+  }
+
+  // Numbers of the table are equal by value, other number words as written.
+  function sameToken(a, b) {
+    if (!isNumber(a) || !isNumber(b)) return a === b;
+    return a.n >= 0 ? a.n === b.n : a.w === b.w;
+  }
+
+  function sameTokens(a, b) {
+    if (a.length !== b.length) return false;
+    for (var i = 0; i < a.length; i++) {
+      if (!sameToken(a[i], b[i])) return false;
+    }
+    return true;
+  }
+
+  // An alternative that is one number takes that number with one more word
+  // before or after it, so long as that word is no number itself: "8 רגליים"
+  // and "שבע ימים" are right, "שמונה עשרה" (18) and "8 8" are not.
+  function numberWithWord(t, a) {
+    if (a.length !== 1 || !isNumber(a[0]) || t.length !== 2) return false;
+    return (sameToken(t[0], a[0]) && !isNumber(t[1])) || (sameToken(t[1], a[0]) && !isNumber(t[0]));
+  }
+
+  // The letters of the tokens with every number of the table as one mark of
+  // its own, so a typo can touch letters only: the numbers of both sides must
+  // already agree.
+  function spelled(toks) {
+    return toks.map(function (tok) {
+      return !isNumber(tok) ? tok : tok.n >= 0 ? '\u0001' : tok.w;
+    }).join(' ');
+  }
+
+  function numbersOf(toks) {
+    return toks.filter(isNumber).map(function (tok) {
+      return tok.n >= 0 ? tok.n : tok.w;
+    }).join(',');
+  }
+
+  // Whether a and b are at most one edit apart: one letter wrong, missing,
+  // extra, or two neighbours swapped.
+  function oneEdit(a, b) {
+    if (a === b) return true;
+    if (Math.abs(a.length - b.length) > 1) return false;
+    var i = 0;
+    while (i < a.length && i < b.length && a.charAt(i) === b.charAt(i)) i++;
+    if (a.length === b.length) {
+      if (a.slice(i + 1) === b.slice(i + 1)) return true;
+      return a.charAt(i) === b.charAt(i + 1) && a.charAt(i + 1) === b.charAt(i) && a.slice(i + 2) === b.slice(i + 2);
+    }
+    return a.length > b.length ? a.slice(i + 1) === b.slice(i) : a.slice(i) === b.slice(i + 1);
+  }
+
+  var TYPO_MIN = 5;
+
+  function typoForgiven(t, a, aText) {
+    if (aText.replace(/ /g, '').length < TYPO_MIN) return false;
+    if (a.length === 1 && isNumber(a[0])) return false;
+    if (numbersOf(t) !== numbersOf(a) || /[0-9]/.test(spelled(t) + spelled(a))) return false;
+    return oneEdit(spelled(t), spelled(a));
+  }
+
   // Right when the typed text matches one of the "/"-separated alternatives.
+  // Both sides are normalised and their final letters folded; a number in
+  // digits equals the same number in Hebrew words (0 to 20, either gender,
+  // construct forms too); an alternative that is one number also takes that
+  // number with one more word that is no number; and an alternative of at
+  // least five letters forgives one letter wrong, missing, extra or swapped,
+  // never in a number.
   function answerOK(typed, answer) {
-    var t = norm(typed);
-    if (!t) return false;
+    var ts = fold(norm(typed));
+    if (!ts) return false;
+    var t = tokens(ts);
     var alts = text(answer).split('/');
     for (var i = 0; i < alts.length; i++) {
-      if (norm(alts[i]) === t) return true;
+      var as = fold(norm(alts[i]));
+      if (!as) continue;
+      if (as === ts) return true;
+      var a = tokens(as);
+      if (sameTokens(t, a) || numberWithWord(t, a) || typoForgiven(t, a, as)) return true;
     }
     return false;
   }
@@ -368,16 +520,93 @@ var Core = (function (C, P) {
     });
   }
 
+  /* ---- Answers to choose ---- */
+
+  // A station offers answers to choose once the editor turned them on: it
+  // then keeps its rows, empty ones too.
+  function hasChoices(s) {
+    return s.choices.length > 0;
+  }
+
+  // What is wrong with a station's answers to choose, or empty: the first
+  // (the right one) must be filled, at least CHOICES.min filled in all, and
+  // no two the same as the answer check sees them.
+  function choiceProblem(s) {
+    if (!hasChoices(s)) return '';
+    var filled = s.choices.filter(function (c) {
+      return !blankText(c);
+    });
+    if (filled.length < CHOICES.min) return NO_CHOICES;
+    if (blankText(s.choices[0])) return NO_RIGHT_CHOICE;
+    var seen = {};
+    for (var i = 0; i < filled.length; i++) {
+      var k = '=' + fold(norm(filled[i]));
+      if (seen[k]) return SAME_CHOICES;
+      seen[k] = true;
+    }
+    return '';
+  }
+
+  // The answers a station offers to choose, the right one first, or an empty
+  // list when it offers none that can be played (it then asks for its typed
+  // answer, if any).
+  function choicesOf(s) {
+    if (!hasChoices(s) || choiceProblem(s)) return [];
+    return s.choices.filter(function (c) {
+      return !blankText(c);
+    });
+  }
+
+  var CHOICE_SALT = 0x3c6ef372;
+
+  // The order in which used station i shows its answers to choose: indexes
+  // into choicesOf, shuffled by the hunt's seed and the station, so every
+  // device and every print shows the same order.
+  function choiceOrder(d, i) {
+    var n = choicesOf(used(d)[i] || blankStation()).length;
+    var draw = C.rng((d.seed ^ CHOICE_SALT) + (i + 1) * 7919);
+    var order = [];
+    for (var k = 0; k < n; k++) order.push(k);
+    for (var j = n - 1; j > 0; j--) {
+      var x = Math.floor(draw() * (j + 1));
+      var t = order[j];
+      order[j] = order[x];
+      order[x] = t;
+    }
+    return order;
+  }
+
+  // The right answer of a station as the organiser reads it: the right
+  // choice, or the typed answer; empty when it has neither.
+  function rightAnswer(s) {
+    var c = choicesOf(s);
+    if (c.length) return c[0];
+    return !hasChoices(s) && hasAnswer(s.answer) ? s.answer : '';
+  }
+
+  /* ---- Help for a stuck team ---- */
+
+  // The whole minutes that one piece of help adds to a team's time: a hint
+  // costs the hunt's hintMin; showing a place or an answer costs skipMin.
+  function helpMinutes(d, kind) {
+    return kind === 'hint' ? d.hintMin : d.skipMin;
+  }
+
   /* ---- Problems and summary ---- */
 
   var NO_PLACE = 'חסר המקום שבו מחביאים';
   var NO_CLUE = 'חסר הרמז שמוביל לכאן';
   var NO_CHECK = 'בתשובה יש רק סימנים, ולכן המשחק לא יבדוק אותה';
+  var NO_CHOICES = 'בתשובה לבחירה צריך למלא לפחות 2 תשובות';
+  var NO_RIGHT_CHOICE = 'בתשובה לבחירה חסרה התשובה הנכונה (הראשונה)';
+  var SAME_CHOICES = 'בתשובה לבחירה יש שתי תשובות זהות';
 
-  // A row's one reason, in order: no place, no clue, an answer of signs alone.
+  // A row's one reason, in order: no place, no clue, answers to choose that
+  // cannot be played, an answer of signs alone (only where it is asked for).
   function rowProblem(s) {
     if (blankText(s.place)) return blankText(s.clue) ? '' : NO_PLACE;
     if (blankText(s.clue)) return NO_CLUE;
+    if (hasChoices(s)) return choiceProblem(s);
     return !blankText(s.answer) && !hasAnswer(s.answer) ? NO_CHECK : '';
   }
 
@@ -434,13 +663,18 @@ var Core = (function (C, P) {
     letter: letter,
     answerOK: answerOK,
     hasAnswer: hasAnswer,
+    hasChoices: hasChoices,
+    choicesOf: choicesOf,
+    choiceOrder: choiceOrder,
+    rightAnswer: rightAnswer,
+    helpMinutes: helpMinutes,
     problems: problems,
     summary: summary,
     // The print kit (PARTS, CREDIT, kitParts) and its Word form (kitDoc)
     // are added by the two scripts that the host places after this one.
     THEMES: C.THEMES,
     esc: C.esc,
-    count: C.count,
+    count: P.count,
     art: C.art
   };
 })(Common, Phrases);

@@ -29,6 +29,7 @@
     { id: 'guide', name: 'מדריך למארגן', hint: 'מסלולים, איפה להחביא, תשובות' },
     { id: 'signs', name: 'שלטי תחנה', hint: 'להחביא בכל מקום' },
     { id: 'clues', name: 'כרטיסי רמזים', hint: 'לכל קבוצה בצבע שלה' },
+    { id: 'help', name: 'כרטיסי עזרה', hint: 'לקבוצה שנתקעה' },
     { id: 'sheets', name: 'דף קבוצה', hint: 'לאסוף את אותיות הקוד' },
     { id: 'treasure', name: 'שלט המטמון ותעודות', hint: 'לסוף' }
   ];
@@ -43,6 +44,74 @@
     'את הקוד הזה. שמרו אותו אצלכם ואל תגלו אותו לקבוצות.'];
 
   var CREDIT = 'נבנה בתוכנה dod ev ivadid · טוברל · ' + SITE_HOST;
+
+  /* ---- Help and answers to choose on paper (the Word kit prints the same) ---- */
+
+  var CHOICE_LETTERS = ['א', 'ב', 'ג', 'ד'];
+
+  // Used station i's answers to choose as printed, in the order the phone
+  // shows them, each after a circle to mark and its letter; none when the
+  // station offers none that can be played.
+  function choiceLines(d, i) {
+    var list = Core.choicesOf(Core.used(d)[i]);
+    return Core.choiceOrder(d, i).map(function (k, at) {
+      return '○ ' + CHOICE_LETTERS[at] + '. ' + list[k];
+    });
+  }
+
+  // A station's task as a card or a sign prints it: the task, then its
+  // answers to choose one to a line. label goes before a task ("משימה: ").
+  function taskWithChoices(d, i, task, label) {
+    var lines = i === null ? [] : choiceLines(d, i);
+    var head = task ? label + task : lines.length ? 'בחרו את התשובה הנכונה:' : '';
+    return lines.length ? head + '\n' + lines.join('\n') : head;
+  }
+
+  // The right answer as the guide shows it: the right choice with its
+  // printed letter, or the typed answer; empty when there is none.
+  function rightAnswerLabel(d, i) {
+    var s = Core.used(d)[i];
+    var at = Core.choiceOrder(d, i).indexOf(0);
+    if (at >= 0) return CHOICE_LETTERS[at] + '. ' + Core.choicesOf(s)[0];
+    return Core.rightAnswer(s);
+  }
+
+  // The added minutes of a piece of help, in brackets.
+  function costNote(min) {
+    return min ? '(עוד ' + P.count(min, 'דקה אחת', 'דקות') + ')' : '(בלי תוספת זמן)';
+  }
+
+  // The guide's line on help for a stuck team, in the game's mode.
+  function helpGuideLine(d) {
+    var hint = costNote(Core.helpMinutes(d, 'hint'));
+    var skip = costNote(Core.helpMinutes(d, 'skip'));
+    if (d.mode === 'phone') {
+      return 'קבוצה שנתקעה יכולה לקבל בטלפון רמז קל יותר ' + hint + ', לגלות את המקום ' + skip +
+        ', ואחרי שלוש תשובות שגויות גם את התשובה ' + skip + '. התוספת נכללת בזמן שלה ובקוד הסיום.';
+    }
+    return 'קבוצה שנתקעה יכולה לבקש מכם את כרטיס העזרה של המקום שהיא מחפשת: קודם מקריאים לה את הרמז הקל יותר ' +
+      hint + ', ואם ממש תקועים, גם את המקום ' + skip + '. רשמו את התוספת, והוסיפו אותה לזמן של הקבוצה בסוף.';
+  }
+
+  // The help cards' texts, one per used station and one for the treasure:
+  // the easier hint (when there is one) and the place it leads to.
+  function helpCards(d) {
+    var cards = Core.used(d).map(function (s, i) {
+      return { no: 'תחנה ' + (i + 1), hint: s.hint, place: s.place };
+    });
+    cards.push({ no: '🏆 המטמון', hint: d.treasure.hint, place: d.treasure.place });
+    return cards.map(function (c) {
+      var hint = c.hint.trim() !== '';
+      return {
+        top: '💡 כרטיס עזרה',
+        no: c.no,
+        head: hint ? 'רמז קל יותר:' : 'אם ממש תקועים:',
+        hint: hint ? c.hint : '',
+        place: (hint ? 'אם ממש תקועים, המקום הוא: ' : 'המקום הוא: ') + (c.place || DASH),
+        hide: 'למארגן: לתת לקבוצה שמחפשת את ' + (c.no === '🏆 המטמון' ? 'המטמון' : c.no) + ' ומבקשת עזרה'
+      };
+    });
+  }
 
   var DASH = '—';
 
@@ -68,7 +137,8 @@
     if (code >= 0xdc00 && code <= 0xdfff) return 0;
     if (code >= 0xd800 && code <= 0xdbff) return 1.3;
     if (code >= 0x2e80) w = 1;
-    else if (code === 0x5e9 || code === 0x5de || code === 0x5dd || code === 0x5e6 || code === 0x5d8) w = 0.62;
+    else if (code === 0x5e9) w = 0.7; // ש, the widest letter
+    else if (code === 0x5de || code === 0x5dd || code === 0x5e6 || code === 0x5d8) w = 0.62;
     else if ((code >= 65 && code <= 90) || code === 109 || code === 119) w = 0.78;
     else if (code >= 0x2000) w = 0.9;
     else w = 0.55;
@@ -109,9 +179,11 @@
   }
 
   // How many lines a text takes at size pt in a column width mm wide. A word
-  // longer than a line is broken anywhere, as the kit's style lets it.
+  // longer than a line is broken anywhere, as the kit's style lets it; each
+  // piece of it then leaves up to a letter's width unused at its line's end.
   function lineCount(text, size, width, bold) {
     var line = width / (size * PT);
+    var piece = line - 0.8;
     var n = 0;
     words(text, bold).forEach(function (para) {
       var used = -1;
@@ -123,8 +195,8 @@
           return;
         }
         if (used >= 0) n += 1;
-        n += Math.floor(w / line);
-        used = w % line;
+        n += Math.floor(w / piece);
+        used = w % piece;
       });
     });
     return n;
@@ -160,7 +232,7 @@
   // Rows of cards a page can hold: eight cards when they fit 66 mm, else six,
   // four or two, each row as tall as a page of that many rows allows.
   var CARD_ROWS = [4, 3, 2, 1].map(function (rows) {
-    return { rows: rows, mm: rows === 4 ? 66 : Math.floor((PAGE_H - 1 - (rows - 1) * CARD_GAP) / rows * 10) / 10 };
+    return { rows: rows, mm: rows === 4 ? 66 : Math.floor((PAGE_H - 2 - INSET - (rows - 1) * CARD_GAP) / rows * 10) / 10 };
   });
 
   // The height a card needs at a level of CARD_LEVELS.
@@ -473,6 +545,7 @@
     if (d.order === 'rotate' && d.teams.length > 1) {
       items.push('כל קבוצה מתחילה בתחנה אחרת, כדי שלא כולן יגיעו יחד לאותו מקום.');
     }
+    items.push(C.esc(helpGuideLine(d)));
     if (k.phone) {
       items.push(C.esc(FINISH_LINE));
       items.push(C.esc(ORG_LINE[0]) + codeTag(Core.orgCode(d)) + C.esc(ORG_LINE[1]));
@@ -480,6 +553,11 @@
     return '<ol>' + items.map(function (s) {
       return '<li>' + s + '</li>';
     }).join('') + '</ol>';
+  }
+
+  // A clue and, on a line of its own, the easier hint when there is one.
+  function withHint(s) {
+    return s.hint.trim() ? s.clue + '\n💡 ' + s.hint : s.clue;
   }
 
   function guideStations(k) {
@@ -498,11 +576,11 @@
     }
     var rows = k.u.map(function (s, i) {
       var l = Core.letter(d, i);
-      return cells(String(i + 1), bold(P.place(s.place)), codeTag(k.codes.stations[i]), C.esc(s.clue),
-        C.esc(s.task || DASH), C.esc(Core.hasAnswer(s.answer) ? s.answer : DASH), l ? bold(l) : DASH);
+      return cells(String(i + 1), bold(P.place(s.place)), codeTag(k.codes.stations[i]), C.esc(withHint(s)),
+        C.esc(taskWithChoices(d, i, s.task, '') || DASH), C.esc(rightAnswerLabel(d, i) || DASH), l ? bold(l) : DASH);
     });
     var t = d.treasure;
-    rows.push(cells('🏆', bold(P.place(t.place)), codeTag(k.codes.treasure), C.esc(t.clue), C.esc(t.msg), '', ''));
+    rows.push(cells('🏆', bold(P.place(t.place)), codeTag(k.codes.treasure), C.esc(withHint(t)), C.esc(t.msg), '', ''));
     return '<table class="tb"><thead>' + row(head.map(C.esc), 'th') + '</thead><tbody>' + rows.join('') +
       '</tbody></table>';
   }
@@ -562,7 +640,8 @@
   function signs(k) {
     var d = k.d;
     var list = k.u.map(function (s, i) {
-      return { no: 'תחנה ' + (i + 1), place: s.place, code: k.codes.stations[i], task: s.task, letter: Core.letter(d, i) };
+      return { no: 'תחנה ' + (i + 1), place: s.place, code: k.codes.stations[i], task: taskWithChoices(d, i, s.task, ''),
+        letter: Core.letter(d, i) };
     });
     list.push({ no: 'המטמון', place: d.treasure.place, code: k.codes.treasure, task: d.treasure.msg, letter: '', treasure: true });
     // Two signs to a page, in order; a sign that needs more has a page of its own.
@@ -590,7 +669,7 @@
   /* ---- Clue cards ---- */
 
   // The texts of one card, as printed.
-  function cardTexts(team, t, c, count) {
+  function cardTexts(d, team, t, c, count) {
     return {
       team: team.name,
       t: t,
@@ -598,7 +677,7 @@
       count: 'כרטיס ' + (c.k + 1) + ' מתוך ' + count,
       countMm: 0,
       head: c.k === 0 ? P.FIRST_CARD : P.arrived(c.atPlace),
-      task: c.task ? 'משימה: ' + c.task : '',
+      task: taskWithChoices(d, c.at, c.task, 'משימה: '),
       letter: c.letter,
       clue: (c.next === -1 ? '🏆 ' : '🧭 ') + c.clue,
       hide: P.cardHide(c.atPlace, c.at === null)
@@ -621,7 +700,7 @@
     k.d.teams.forEach(function (team, t) {
       var all = Core.steps(k.d, t);
       var texts = all.map(function (c) {
-        var x = cardTexts(team, t, c, all.length);
+        var x = cardTexts(k.d, team, t, c, all.length);
         x.countMm = oneLineMm(x.count, 9, true);
         x.levels = k.d.young ? YOUNG_CARD : EVERY_CARD;
         return measureCard(x);
@@ -635,6 +714,36 @@
       });
     });
     return blocks;
+  }
+
+  /* ---- Help cards ---- */
+
+  // A help card has a clue card's parts and sizes: its hint in the task's
+  // box, the place in the clue's line.
+  function helpCard(x, level) {
+    var html = '<div class="card help f' + level + '"><div class="top"><b>' + C.esc(x.team) + '</b><span>' +
+      C.esc(x.count) + '</span></div><h3>' + C.esc(x.head) + '</h3>';
+    if (x.task) html += '<p class="task">' + C.esc(x.task) + '</p>';
+    html += '<p class="clue">' + C.esc(x.clue) + '</p>';
+    return html + '<div class="hide">' + C.esc(x.hide) + '</div></div>';
+  }
+
+  // One card per used station and one for the treasure, in the design's
+  // colour, eight to a page as the clue cards are.
+  function help(k) {
+    var color = (C.THEMES[k.d.theme] || C.THEMES.general).c;
+    var texts = helpCards(k.d).map(function (h) {
+      var x = { team: h.top, count: h.no, head: h.head, task: h.hint, letter: '', clue: h.place, hide: h.hide };
+      x.countMm = oneLineMm(x.count, 9, true);
+      return measureCard(x);
+    });
+    return cardPages(texts).map(function (page) {
+      var rows = CARD_ROWS[page.kind];
+      return '<div class="cards' + (page.kind ? ' r' + page.kind : '') + '" style="--team:' + color + '">' +
+        page.cards.map(function (i) {
+          return helpCard(texts[i], Math.max(0, cardLevel(texts[i], rows.mm)));
+        }).join('') + '</div>';
+    });
   }
 
   /* ---- Team sheets ---- */
@@ -691,7 +800,7 @@
     return blocks;
   }
 
-  var BUILDERS = { guide: guide, signs: signs, clues: clues, sheets: sheets, treasure: treasure };
+  var BUILDERS = { guide: guide, signs: signs, clues: clues, help: help, sheets: sheets, treasure: treasure };
 
   /* ---- The kit ---- */
 
@@ -725,5 +834,10 @@
   Core.CREDIT = CREDIT;
   Core.FINISH_LINE = FINISH_LINE;
   Core.ORG_LINE = ORG_LINE;
+  Core.choiceLines = choiceLines;
+  Core.taskWithChoices = taskWithChoices;
+  Core.rightAnswerLabel = rightAnswerLabel;
+  Core.helpGuideLine = helpGuideLine;
+  Core.helpCards = helpCards;
   Core.kitParts = kitParts;
 })(Common, Core, Phrases);

@@ -1,6 +1,6 @@
 /* The Word form of the print kit: kitDoc turns a hunt record into the Word
  * document model (a title, a credit line and a list of blocks) that the host
- * writes as a .docx file. It covers the kit's five parts in the printed
+ * writes as a .docx file. It covers the kit's parts in the printed
  * order, laid out for a word processor: no pictures, one sign per page, the
  * clue cards two to a table row (one, across the page, when they are long), the
  * treasure page and certificates framed as full pages, and a shorter guide. Sizes are points,
@@ -91,6 +91,11 @@
 
   /* ---- The guide ---- */
 
+  // A clue and, on a line of its own, the easier hint when there is one.
+  function withHint(s) {
+    return s.hint.trim() ? s.clue + '\n💡 ' + s.hint : s.clue;
+  }
+
   function stationRows(k) {
     var d = k.d;
     var head = ['#', 'איפה מחביאים'].concat(k.phone ? ['קוד'] : [], ['הרמז', 'המשימה', 'תשובה']);
@@ -99,15 +104,15 @@
     })];
     k.u.forEach(function (s, i) {
       var letter = Core.letter(d, i);
-      var answer = (Core.hasAnswer(s.answer) ? s.answer : DASH) + (letter ? '  · אות: ' + letter : '');
+      var answer = (Core.rightAnswerLabel(d, i) || DASH) + (letter ? '  · אות: ' + letter : '');
       rows.push([plainCell(i + 1), plainCell(P.place(s.place), { b: true })]
         .concat(k.phone ? [plainCell(k.codes.stations[i], { b: true })] : [],
-          [plainCell(s.clue), plainCell(s.task), plainCell(answer)]));
+          [plainCell(withHint(s)), plainCell(Core.taskWithChoices(d, i, s.task, '')), plainCell(answer)]));
     });
     var t = d.treasure;
     rows.push([plainCell(TROPHY), plainCell(P.place(t.place), { b: true })]
       .concat(k.phone ? [plainCell(k.codes.treasure, { b: true })] : [],
-        [plainCell(t.clue), plainCell(t.msg), plainCell(d.code ? 'קוד: ' + d.code : DASH)]));
+        [plainCell(withHint(t)), plainCell(t.msg), plainCell(d.code ? 'קוד: ' + d.code : DASH)]));
     return rows;
   }
 
@@ -130,6 +135,7 @@
       places.push(TROPHY + ' ' + P.place(d.treasure.place));
       k.blocks.push(para([R(named(team, ti) + ': ', { b: true, color: hex(team.color) }), R(places.join(' ← '))], { space: 3 }));
     });
+    k.blocks.push(para([R(Core.helpGuideLine(d))]));
     if (k.phone) {
       k.blocks.push(para([R(Core.FINISH_LINE)]));
       k.blocks.push(para([R(Core.ORG_LINE[0]), R(Core.orgCode(d), { b: true }), R(Core.ORG_LINE[1])]));
@@ -162,7 +168,7 @@
 
   function signs(k) {
     k.u.forEach(function (s, i) {
-      sign(k, 'תחנה ' + (i + 1), s.place, false, k.codes.stations[i], s.task, Core.letter(k.d, i));
+      sign(k, 'תחנה ' + (i + 1), s.place, false, k.codes.stations[i], Core.taskWithChoices(k.d, i, s.task, ''), Core.letter(k.d, i));
     });
     var t = k.d.treasure;
     sign(k, 'המטמון', t.place, true, k.codes.treasure, t.msg, '');
@@ -170,13 +176,14 @@
 
   /* ---- Clue cards ---- */
 
-  function card(team, ti, step, count) {
+  function card(k, team, ti, step, count) {
     var color = hex(team.color);
     var paras = [
       [R(named(team, ti) + ' · כרטיס ' + (step.k + 1) + ' מתוך ' + count, { b: true, size: 9, color: color })],
       [R(step.k === 0 ? P.FIRST_CARD : P.arrived(step.atPlace), { b: true })]
     ];
-    if (step.task) paras.push([R('משימה: ' + step.task, { size: 10 })]);
+    var task = Core.taskWithChoices(k.d, step.at, step.task, 'משימה: ');
+    if (task) paras.push([R(task, { size: 10 })]);
     if (step.letter) paras.push([R('האות לקוד הסודי: ', { size: 10 }), R(step.letter, { b: true, size: 14 })]);
     paras.push([R(step.clue, { b: true, size: 13 })]);
     paras.push([R(P.cardHide(step.atPlace, step.at === null), { size: 8, color: '888888' })]);
@@ -203,17 +210,40 @@
       var rows = [];
       if (longCards(cards)) {
         cards.forEach(function (c) {
-          rows.push([card(team, ti, c, cards.length)]);
+          rows.push([card(k, team, ti, c, cards.length)]);
         });
         k.blocks.push({ t: 'table', border: 'dashed', widths: [100], height: 150, rows: rows });
         return;
       }
       for (var i = 0; i < cards.length; i += 2) {
-        rows.push([card(team, ti, cards[i], cards.length),
-          i + 1 < cards.length ? card(team, ti, cards[i + 1], cards.length) : { paras: [[]] }]);
+        rows.push([card(k, team, ti, cards[i], cards.length),
+          i + 1 < cards.length ? card(k, team, ti, cards[i + 1], cards.length) : { paras: [[]] }]);
       }
       k.blocks.push({ t: 'table', border: 'dashed', widths: [50, 50], height: 150, rows: rows });
     });
+  }
+
+  /* ---- Help cards ---- */
+
+  function helpCard(k, h) {
+    var paras = [[R(h.top + ' · ' + h.no, { b: true, size: 9, color: k.themeC })], [R(h.head, { b: true })]];
+    if (h.hint) paras.push([R(h.hint, { size: 11 })]);
+    paras.push([R(h.place, { b: true, size: 12 })]);
+    paras.push([R(h.hide, { size: 8, color: '888888' })]);
+    return { paras: paras };
+  }
+
+  // Two to a table row, as the clue cards are.
+  function help(k) {
+    newPage(k);
+    k.blocks.push(heading('h1', 'כרטיסי עזרה', k.ink));
+    k.blocks.push(para([R(Core.helpGuideLine(k.d), { color: '555555' })]));
+    var cards = Core.helpCards(k.d);
+    var rows = [];
+    for (var i = 0; i < cards.length; i += 2) {
+      rows.push([helpCard(k, cards[i]), i + 1 < cards.length ? helpCard(k, cards[i + 1]) : { paras: [[]] }]);
+    }
+    k.blocks.push({ t: 'table', border: 'dashed', widths: [50, 50], height: 120, rows: rows });
   }
 
   /* ---- Team sheets ---- */
@@ -288,7 +318,7 @@
     });
   }
 
-  var MAKERS = { guide: guide, signs: signs, clues: clues, sheets: sheets, treasure: treasure };
+  var MAKERS = { guide: guide, signs: signs, clues: clues, help: help, sheets: sheets, treasure: treasure };
 
   // The kit as a Word document model, for the chosen parts (all when none). art, when
   // given, is the design's picture as a PNG data address (the page draws it; this script

@@ -28,10 +28,16 @@ var Editor = (function (C, Core, B, View, SAMPLE) {
   /* ---- Filling and redrawing ---- */
 
   function load(d, id) {
+    hold(d, id);
+    fill();
+  }
+
+  // Takes a hunt as the one that is there without drawing it: for a window that puts
+  // another one on screen at once (a file it was opened for), which gives the way back.
+  function hold(d, id) {
     D = Core.normalize(d);
     curId = typeof id === 'string' ? id : '';
     loaded = true;
-    fill();
   }
 
   // Puts another hunt on screen and gives the way back: a function that restores exactly
@@ -67,6 +73,9 @@ var Editor = (function (C, Core, B, View, SAMPLE) {
     $('tPlace').value = D.treasure.place;
     $('tClue').value = D.treasure.clue;
     $('tMsg').value = D.treasure.msg;
+    $('tHint').value = D.treasure.hint;
+    $('hintMin').value = D.hintMin;
+    $('skipMin').value = D.skipMin;
     // The code comes from the seed, which only a new or loaded hunt changes.
     $('orgCode').textContent = Core.orgCode(D);
     check('theme', D.theme);
@@ -141,6 +150,7 @@ var Editor = (function (C, Core, B, View, SAMPLE) {
       partsMode = D.mode;
       partTick('signs', D.mode === 'phone');
       partTick('clues', D.mode === 'paper');
+      partTick('help', D.mode === 'paper');
     }
   }
 
@@ -275,13 +285,51 @@ var Editor = (function (C, Core, B, View, SAMPLE) {
   function onStation(e) {
     var t = e.target;
     var f = t.getAttribute('data-f');
+    var k = t.getAttribute('data-choice');
     var i = Number(t.getAttribute('data-i'));
-    if (!f || !D.stations[i]) return;
-    D.stations[i][f] = t.value;
+    if ((!f && k === null) || !D.stations[i]) return;
+    if (f) D.stations[i][f] = t.value;
+    else D.stations[i].choices[Number(k)] = t.value;
     var probs = Core.problems(D);
     markCard(i, probs.marks[i] || '');
     drawPreview(probs);
     planDraft();
+  }
+
+  // Answers to choose on or off: on, the station gets its rows (the first
+  // holds the typed answer's first alternative, so nothing typed is lost);
+  // off, the typed answer is asked for again. Only that card's answer part
+  // is redrawn, and the focus stays on the switch.
+  function onChoiceMode(e) {
+    var t = e.target;
+    if (!t.hasAttribute('data-cmode')) return;
+    var i = Number(t.getAttribute('data-cmode'));
+    var s = D.stations[i];
+    if (!s) return;
+    if (t.checked) {
+      s.choices = [];
+      for (var k = 0; k < Core.CHOICES.max; k++) s.choices.push('');
+      s.choices[0] = C.str(s.answer.split('/')[0].trim(), Core.MAXLEN.choice);
+    } else {
+      s.choices = [];
+    }
+    var part = $('st' + i).querySelector('.ans');
+    part.innerHTML = View.answerPart(s, i);
+    part.querySelector('[data-cmode]').focus();
+    var probs = Core.problems(D);
+    markCard(i, probs.marks[i] || '');
+    drawPreview(probs);
+    planDraft();
+  }
+
+  // A cost in whole minutes, kept within its limits; an empty or unreadable
+  // field keeps the cost it had, and leaving the field shows the stored one.
+  function onCost(e) {
+    var key = e.target.id;
+    var c = Core.COSTS[key];
+    D[key] = C.int(e.target.value, c.lo, c.hi, D[key]);
+    if (e.type === 'change') e.target.value = D[key];
+    update(false);
   }
 
   function markCard(i, mark) {
@@ -443,6 +491,11 @@ var Editor = (function (C, Core, B, View, SAMPLE) {
     $('tPlace').addEventListener('input', onText('place', treasure));
     $('tClue').addEventListener('input', onText('clue', treasure));
     $('tMsg').addEventListener('input', onText('msg', treasure));
+    $('tHint').addEventListener('input', onText('hint', treasure));
+    ['hintMin', 'skipMin'].forEach(function (id) {
+      $(id).addEventListener('input', onCost);
+      $(id).addEventListener('change', onCost);
+    });
     $('code').addEventListener('input', onCode);
     document.addEventListener('change', onRadio);
     $('young').addEventListener('change', function (e) {
@@ -451,6 +504,7 @@ var Editor = (function (C, Core, B, View, SAMPLE) {
     });
     $('sts').addEventListener('input', onStation);
     $('sts').addEventListener('click', onStationClick);
+    $('sts').addEventListener('change', onChoiceMode);
     $('addSt').addEventListener('click', addStation);
     $('teams').addEventListener('input', onTeamInput);
     $('teams').addEventListener('click', onTeamClick);
@@ -464,6 +518,12 @@ var Editor = (function (C, Core, B, View, SAMPLE) {
   function limits() {
     Array.prototype.forEach.call(document.querySelectorAll('[data-max]'), function (el) {
       el.maxLength = Core.MAXLEN[el.getAttribute('data-max')];
+    });
+    ['hintMin', 'skipMin'].forEach(function (id) {
+      var c = Core.COSTS[id];
+      $(id).min = c.lo;
+      $(id).max = c.hi;
+      $(id + 'L').textContent = c.lo + ' עד ' + c.hi;
     });
   }
 
@@ -479,6 +539,7 @@ var Editor = (function (C, Core, B, View, SAMPLE) {
 
   return {
     load: load,
+    hold: hold,
     swap: swap,
     fill: fill,
     update: update,

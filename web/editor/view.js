@@ -50,16 +50,43 @@ var View = (function (C, Core) {
   }
 
   // A station's text field; its limit is the record's own for that field.
-  function field(id, f, i, label, hint, value, area) {
+  // note, when given, is a short line under the field that the field names as
+  // its description.
+  function field(id, f, i, label, hint, value, area, note) {
     var common = ' id="' + id + i + '"' + attr('data-f', f) + attr('data-i', i) + attr('maxlength', Core.MAXLEN[f]) +
-      attr('placeholder', hint);
+      attr('placeholder', hint) + (note ? attr('aria-describedby', id + i + 'n') : '');
     var control = area ? '<textarea' + common + '>' + esc(value) + '</textarea>'
       : '<input type="text" autocomplete="off"' + common + attr('value', value) + '>';
-    return '<div class="field"><label for="' + id + i + '">' + label + '</label>' + control + '</div>';
+    return '<div class="field"><label for="' + id + i + '">' + label + '</label>' + control +
+      (note ? '<p class="hint" id="' + id + i + 'n">' + note + '</p>' : '') + '</div>';
   }
 
   function why(mark) {
     return '⚠ ' + mark;
+  }
+
+  var ANSWER_NOTE = 'המשחק סולח על אות סופית, על מספר במילים במקום בספרות, ועל אות אחת שגויה במילה ארוכה.';
+
+  // The typed answer, or, once the station offers answers to choose, their
+  // rows: always CHOICES.max of them, the first the right one.
+  function answerPart(s, i) {
+    var on = Core.hasChoices(s);
+    var h = '<label class="check cmode"><input type="checkbox"' + attr('data-cmode', i) + (on ? ' checked' : '') +
+      '><span>תשובה לבחירה <small>' + Core.CHOICES.min + ' עד ' + Core.CHOICES.max +
+      ' תשובות, והקבוצה בוחרת אחת</small></span></label>';
+    if (!on) {
+      return h + field('a', 'answer', i, 'התשובה (לא חובה)', 'כמה תשובות? מפרידים ב- /', s.answer, false, ANSWER_NOTE);
+    }
+    h += '<div class="choices" role="group"' + attr('aria-label', 'תשובות לבחירה, תחנה ' + (i + 1)) + '>';
+    for (var k = 0; k < Core.CHOICES.max; k++) {
+      var id = 'ch' + i + '_' + k;
+      var label = k === 0 ? '✔ התשובה הנכונה' : 'תשובה לא נכונה ' + k;
+      h += '<div class="field choice' + (k === 0 ? ' right' : '') + '"><label for="' + id + '">' + label + '</label>' +
+        '<input type="text" autocomplete="off" id="' + id + '"' + attr('data-choice', k) + attr('data-i', i) +
+        attr('maxlength', Core.MAXLEN.choice) + attr('value', s.choices[k] || '') +
+        attr('placeholder', k === 0 ? 'למשל: 8 🕷️' : k < Core.CHOICES.min ? 'למשל: 6' : 'לא חובה') + '></div>';
+    }
+    return h + '</div>';
   }
 
   // One card; letter is the station's code letter or empty, mark its problem or empty.
@@ -76,9 +103,10 @@ var View = (function (C, Core) {
     return '<div class="st' + (mark ? ' bad' : '') + '" id="st' + i + '">' + head +
       field('p', 'place', i, 'איפה מחביאים', 'למשל: ארון הספרים', s.place) +
       field('c', 'clue', i, 'הרמז שמוביל לכאן', 'חידה שמובילה למקום הזה, בלי לכתוב את שמו', s.clue, true) +
+      field('h', 'hint', i, 'רמז קל יותר (לא חובה)', 'לקבוצה שנתקעה: רמז נוסף לאותו מקום', s.hint) +
       '<div class="g2">' +
       field('t', 'task', i, 'משימה או שאלה בתחנה (לא חובה)', 'למשל: כמה ימים חנוכה?', s.task) +
-      field('a', 'answer', i, 'התשובה (לא חובה)', 'כמה תשובות? מפרידים ב- /', s.answer) +
+      '<div class="ans">' + answerPart(s, i) + '</div>' +
       '</div>' + (mark ? '<p class="why">' + esc(why(mark)) + '</p>' : '') + '</div>';
   }
 
@@ -296,6 +324,7 @@ var View = (function (C, Core) {
     partsList: partsList,
     teamRows: teamRows,
     stationCards: stationCards,
+    answerPart: answerPart,
     why: why,
     point: point,
     map: map,

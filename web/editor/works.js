@@ -189,24 +189,32 @@ var Works = (function (C, Core, B, E, SAMPLE) {
   function parseHunt(text) {
     try {
       var d = JSON.parse(text);
-      return d && typeof d === 'object' && !Array.isArray(d) && d.kind === 'hunt' ? d : null;
+      return isHunt(d) ? d : null;
     } catch (e) {
       return null;
     }
   }
 
+  function isHunt(d) {
+    return !!d && typeof d === 'object' && !Array.isArray(d) && d.kind === 'hunt';
+  }
+
+  // Puts a hunt read from a file on screen, with the way back to the one that was there;
+  // d is the parsed file, or null when it could not be read or parsed.
+  function openFileHunt(d) {
+    if (!isHunt(d)) {
+      B.toast('הקובץ הזה לא קובץ חיפוש.', null, true);
+      return;
+    }
+    var back = E.swap(d);
+    B.close('itemsDlg');
+    replaceWith(back, 'הקובץ נפתח. כדי שיופיע ב"החיפושים שלי", לחצו על "שמירה".');
+  }
+
   function onFile() {
     var f = $('fileInput').files[0];
     if (!f) return;
-    f.text().then(parseHunt, function () { return null; }).then(function (d) {
-      if (!d) {
-        B.toast('הקובץ הזה לא קובץ חיפוש.', null, true);
-        return;
-      }
-      var back = E.swap(d);
-      B.close('itemsDlg');
-      replaceWith(back, 'הקובץ נפתח. כדי שיופיע ב"החיפושים שלי", לחצו על "שמירה".');
-    });
+    f.text().then(parseHunt, function () { return null; }).then(openFileHunt);
   }
 
   function attach() {
@@ -229,5 +237,5 @@ var Works = (function (C, Core, B, E, SAMPLE) {
     replaceWith(E.swap(d), msg);
   }
 
-  return { save: save, drawList: drawList, open: open };
+  return { save: save, drawList: drawList, isHunt: isHunt, openFileHunt: openFileHunt, open: open };
 })(Common, Core, Base, Editor, SAMPLE);

@@ -13,7 +13,7 @@
  * opened as a file on a phone it makes no request at all. State that is not
  * stored lives in this closure: the screen, the current team, the clock timer.
  */
-var Game = (function (Core, Progress, Rules, Views, Sound, Confetti, Modal, Alive) {
+var Game = (function (C, Core, Progress, Rules, Views, Sound, Confetti, Modal, Alive) {
   'use strict';
 
   var d = null;
@@ -320,6 +320,10 @@ var Game = (function (Core, Progress, Rules, Views, Sound, Confetti, Modal, Aliv
     showTeam(i);
   }
 
+  var TRY_AGAIN = 'לא בדיוק. חשבו שוב!';
+
+  // A wrong typed answer is counted with the progress: after three, the
+  // answer may be shown (at a cost).
   function checkAnswer() {
     var field = $('ans');
     if (!field || current < 0) return;
@@ -327,14 +331,42 @@ var Game = (function (Core, Progress, Rules, Views, Sound, Confetti, Modal, Aliv
     var p = store.team(current, r.length);
     if (p.phase !== 'task') return;
     if (!Core.answerOK(field.value, Core.used(d)[r[p.step]].answer)) {
+      p.wrong += 1;
+      store.saveTeam(current, p);
       Sound.play('sNo');
-      say('לא בדיוק. חשבו שוב!');
+      say(TRY_AGAIN);
+      var box = field.closest('.answer-box');
+      if (p.wrong >= Views.WRONG_TRIES && box && !box.querySelector('[data-act="reveal"]')) {
+        box.insertAdjacentHTML('beforeend', Views.revealButton());
+      }
       field.select();
       return;
     }
+    rightAnswer();
+  }
+
+  function rightAnswer() {
     Sound.play('sOk');
     Confetti.burst($('confetti'), 'small', theme.a);
     nextStep();
+  }
+
+  // An answer to choose: the right one (index 0) moves on; a wrong one is
+  // disabled, kept with the progress, and the focus goes to a choice left.
+  function choose(k) {
+    if (current < 0) return;
+    var r = Core.route(d, current);
+    var p = store.team(current, r.length);
+    if (p.phase !== 'task' || !(k >= 0 && k < Core.choicesOf(Core.used(d)[r[p.step]]).length)) return;
+    if (k === 0) return rightAnswer();
+    if (p.tried.indexOf(k) < 0) p.tried.push(k);
+    store.saveTeam(current, p);
+    Sound.play('sNo');
+    var btn = $('screen').querySelector('[data-choice="' + k + '"]');
+    if (btn) btn.disabled = true;
+    say(TRY_AGAIN);
+    var left = $('screen').querySelector('[data-choice]:not(:disabled)');
+    if (left) left.focus();
   }
 
   function nextStep() {
@@ -344,8 +376,44 @@ var Game = (function (Core, Progress, Rules, Views, Sound, Confetti, Modal, Aliv
     if (p.phase !== 'task') return;
     p.step += 1;
     p.phase = 'clue';
+    p.wrong = 0;
+    p.tried = [];
     store.saveTeam(current, p);
     showTeam(current);
+  }
+
+  /* ---- Help for a stuck team ---- */
+
+  var HELP = {
+    hint: { key: 'h', title: 'לקבל רמז?', text: 'רמז קל יותר לאותו מקום.' },
+    place: { key: 'p', title: 'לגלות את המקום?', text: 'נגלה לכם לאן הרמז מוביל.' },
+    reveal: { key: 'a', title: 'לגלות את התשובה?', text: 'נראה לכם את התשובה, ותוכלו להמשיך.' }
+  };
+
+  function costText(min) {
+    return min ? 'זה מוסיף ' + Phrases.count(min, 'דקה אחת', 'דקות') + ' לזמן שלכם.' : 'זה לא מוסיף זמן.';
+  }
+
+  // Asks first, saying the cost; on yes the help is kept with the team's
+  // progress with the minutes it cost, and shown. Help already taken is
+  // shown again and charged nothing more.
+  function askHelp(kind) {
+    if (current < 0) return;
+    var i = current;
+    var r = Core.route(d, i);
+    var p = store.team(i, r.length);
+    if (p.finished) return;
+    var atTask = kind === 'reveal';
+    if (atTask !== (p.phase === 'task')) return;
+    var at = p.step >= r.length ? 't' : r[p.step];
+    var key = HELP[kind].key + at;
+    var min = Core.helpMinutes(d, kind === 'hint' ? 'hint' : 'skip');
+    ask(HELP[kind].title, HELP[kind].text + ' ' + costText(min), function () {
+      var now = store.team(i, r.length);
+      if (!Object.prototype.hasOwnProperty.call(now.help, key)) now.help[key] = min;
+      store.saveTeam(i, now);
+      if (current === i) showTeam(i);
+    });
   }
 
   /* ---- The organiser's moves ---- */
@@ -437,13 +505,26 @@ var Game = (function (Core, Progress, Rules, Views, Sound, Confetti, Modal, Aliv
   // running clock allows is refused; a time too short to be played, and a
   // code that would replace the team's finish, are asked about first. A bad
   // code records nothing.
+  // The most minutes help could add to a team's time: every hint and place
+  // shown, and every typed answer shown, the treasure's included.
+  function mostHelp() {
+    var u = Core.used(d);
+    var hints = u.filter(function (s) {
+      return s.hint.trim() !== '';
+    }).length + (d.treasure.hint.trim() !== '' ? 1 : 0);
+    var answers = u.filter(function (s) {
+      return !Core.choicesOf(s).length && !Core.hasChoices(s) && s.task.trim() !== '' && Core.hasAnswer(s.answer);
+    }).length;
+    return hints * Core.helpMinutes(d, 'hint') + (u.length + 1 + answers) * Core.helpMinutes(d, 'skip');
+  }
+
   function enterFinishCode() {
     var field = $('finishIn');
     if (!field) return;
     var got = Core.readFinish(d, field.value);
     if (got.error) return refuseCode(field, FINISH_ERRORS[got.error]);
     var stations = Core.route(d, got.team).length;
-    var check = Rules.codeCheck(store.org(), got, stations, now());
+    var check = Rules.codeCheck(store.org(), got, stations, now(), mostHelp() * 60);
     if (check.over) {
       return refuseCode(field, 'לפי הקוד, הקבוצה שיחקה ' + Rules.fmt(got.secs) + ', אבל מאז שהשעון כאן התחיל עברו רק ' +
         Rules.fmt(check.elapsed) + '. הקוד לא נרשם. בדקו אותו שוב עם הקבוצה.');
@@ -497,7 +578,16 @@ var Game = (function (Core, Progress, Rules, Views, Sound, Confetti, Modal, Aliv
     ostart: startClock,
     reset: resetAll,
     finishcode: enterFinishCode,
-    sharecode: shareFinishCode
+    sharecode: shareFinishCode,
+    hint: function () {
+      askHelp('hint');
+    },
+    place: function () {
+      askHelp('place');
+    },
+    reveal: function () {
+      askHelp('reveal');
+    }
   };
 
   function teamIndex(v) {
@@ -515,6 +605,7 @@ var Game = (function (Core, Progress, Rules, Views, Sound, Confetti, Modal, Aliv
       if (ds.team !== undefined && teamIndex(ds.team) >= 0 && d.mode !== 'paper') return showTeam(teamIndex(ds.team));
       if (ds.fin !== undefined && teamIndex(ds.fin) >= 0) return mark(teamIndex(ds.fin), true);
       if (ds.unfin !== undefined) return mark(ds.unfin, false);
+      if (ds.choice !== undefined) return choose(Number(ds.choice));
       if (ACTIONS[ds.act]) ACTIONS[ds.act]();
     });
     main.addEventListener('keydown', function (ev) {
@@ -571,4 +662,4 @@ var Game = (function (Core, Progress, Rules, Views, Sound, Confetti, Modal, Aliv
   }
 
   return { start: start };
-})(Core, Progress, Rules, Views, Sound, Confetti, Modal, Alive);
+})(Common, Core, Progress, Rules, Views, Sound, Confetti, Modal, Alive);

@@ -1,7 +1,7 @@
 /* Progress: what the game keeps on the device, in the browser's local storage.
  *
  * One record per team (how far it has come, its letters, its own start and
- * finish times) and one organiser record (the clock's start, the finish
+ * finish times, the help it took and what it already got wrong at its step) and one organiser record (the clock's start, the finish
  * marks and the times of finishes typed in as finish codes), each stored as JSON under "tovrel-hunt:" + seed + ":" + number of
  * used stations + ":" + "t" and the team index, or "org". The seed and the
  * station count are part of the key, so a hunt whose seed or stations changed
@@ -36,10 +36,37 @@ var Progress = (function (C) {
     return /^(0|[1-9]\d?)$/.test(k) ? Number(k) : -1;
   }
 
+  // A piece of help taken: its kind (h a hint, p a place shown, a an answer
+  // shown) and what it was for (a station's index, or t for the treasure).
+  var HELP_KEY = /^[hpa](?:t|0|[1-9]\d?)$/;
+  var MAX_HELP_MIN = 60;
+
+  // The help a team took, each with the minutes it was charged when it was
+  // taken: a later change of the hunt's costs charges nothing again.
+  function helpRecord(v) {
+    var help = {};
+    if (!isRecord(v)) return help;
+    for (var k in v) {
+      if (own(v, k) && HELP_KEY.test(k) && typeof v[k] === 'number') help[k] = C.int(v[k], 0, MAX_HELP_MIN, 0);
+    }
+    return help;
+  }
+
+  // The answers to choose already tried at the current step: distinct
+  // indexes of the choices, never the right one (0).
+  function triedList(v) {
+    if (!Array.isArray(v)) return [];
+    return v.filter(function (k, at) {
+      return typeof k === 'number' && k >= 1 && k < 4 && Math.floor(k) === k && v.indexOf(k) === at;
+    });
+  }
+
   // A team's progress on a route of n stations. `step` n means the team is
   // looking for the treasure, where there is no task, so the phase is "clue".
+  // `wrong` counts the typed answers refused at the current task and `tried`
+  // the answers to choose refused there; both start again at the next step.
   function teamRecord(v, n) {
-    var r = { step: 0, phase: 'clue', letters: {}, start: 0, finished: 0 };
+    var r = { step: 0, phase: 'clue', letters: {}, start: 0, finished: 0, help: {}, wrong: 0, tried: [] };
     if (!isRecord(v)) return r;
     r.step = typeof v.step === 'number' ? C.int(v.step, 0, n, 0) : 0;
     r.phase = v.phase === 'task' && r.step < n ? 'task' : 'clue';
@@ -52,6 +79,11 @@ var Progress = (function (C) {
     }
     r.start = time(v.start);
     r.finished = time(v.finished);
+    r.help = helpRecord(v.help);
+    if (r.phase === 'task') {
+      r.wrong = typeof v.wrong === 'number' ? C.int(v.wrong, 0, 1000, 0) : 0;
+      r.tried = triedList(v.tried);
+    }
     return r;
   }
 

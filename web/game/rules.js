@@ -1,12 +1,13 @@
 /* Rules: the game's decisions that do not touch the page.
  *
  * The time format of the clocks, whole seconds between two points in time,
+ * a team's time with the minutes its help cost, the line that says so,
  * what a typed code means at a team's step (arrival or one of the four
  * wrong-code messages), the finished teams' times on the organiser's board
  * (by finish code or by the organiser's mark) and their order, and what the
  * board makes of a finish code's time. Pure functions of their arguments.
  */
-var Rules = (function () {
+var Rules = (function (C) {
   'use strict';
 
   function two(x) {
@@ -72,6 +73,36 @@ var Rules = (function () {
     return times;
   }
 
+  // The minutes of help a team took, and how many of each kind.
+  function helpSum(help) {
+    var sum = { min: 0, h: 0, p: 0, a: 0 };
+    for (var k in help) {
+      if (!Object.prototype.hasOwnProperty.call(help, k)) continue;
+      sum.min += help[k];
+      sum[k.charAt(0)] += 1;
+    }
+    return sum;
+  }
+
+  // A finished team's time in seconds: from its first clue to the treasure,
+  // plus the minutes of its help. This is the time its finish code carries.
+  function teamSecs(p) {
+    return secs(p.start, p.finished) + helpSum(p.help).min * 60;
+  }
+
+  // What the help added, for the finished view ("כולל 10 דקות על 2 רמזים"),
+  // or empty when the team took none.
+  function helpLine(help) {
+    var sum = helpSum(help);
+    var parts = [];
+    if (sum.h) parts.push(Phrases.count(sum.h, 'רמז אחד', 'רמזים'));
+    if (sum.p) parts.push(sum.p === 1 ? 'גילוי מקום' : 'גילוי של ' + sum.p + ' מקומות');
+    if (sum.a) parts.push(sum.a === 1 ? 'גילוי תשובה' : 'גילוי של ' + sum.a + ' תשובות');
+    if (!parts.length) return '';
+    var what = parts.length === 1 ? parts[0] : parts.slice(0, -1).join(', ') + ' ו' + parts[parts.length - 1];
+    return sum.min ? 'כולל ' + Phrases.count(sum.min, 'דקה אחת', 'דקות') + ' על ' + what : 'בלי תוספת זמן על ' + what;
+  }
+
   var SLACK = 300; // a code's time may pass the board's clock by this much
   var FLOOR = 10; // seconds a station below which a time is asked about
 
@@ -82,9 +113,12 @@ var Rules = (function () {
   // ahead, or the code is not theirs). ask: what to ask before the code is
   // taken, in this order: "fast" for a time under ten seconds a station,
   // "replace" when the team has a finish already (then `before` is its time).
-  function codeCheck(o, got, stations, now) {
+  // helpMax is the most that help for a stuck team could have added to the
+  // code's time (in seconds): a team's time counts its help, the board's
+  // clock does not.
+  function codeCheck(o, got, stations, now, helpMax) {
     var elapsed = o.start ? secs(o.start, now) : 0;
-    if (o.start && got.secs > elapsed + SLACK) return { over: true, elapsed: elapsed, ask: [] };
+    if (o.start && got.secs > elapsed + SLACK + (helpMax || 0)) return { over: true, elapsed: elapsed, ask: [] };
     var ask = [];
     if (got.secs < FLOOR * stations) ask.push('fast');
     var had = Object.prototype.hasOwnProperty.call(o.fin, got.team);
@@ -92,5 +126,16 @@ var Rules = (function () {
     return { over: false, elapsed: elapsed, ask: ask, before: had ? finishTimes(o)[got.team] : null };
   }
 
-  return { fmt: fmt, secs: secs, WRONG: WRONG, verdict: verdict, ranking: ranking, finishTimes: finishTimes, codeCheck: codeCheck };
-})();
+  return {
+    fmt: fmt,
+    secs: secs,
+    WRONG: WRONG,
+    verdict: verdict,
+    ranking: ranking,
+    finishTimes: finishTimes,
+    codeCheck: codeCheck,
+    helpSum: helpSum,
+    teamSecs: teamSecs,
+    helpLine: helpLine
+  };
+})(Common);

@@ -106,9 +106,11 @@ var Views = (function (Core, Rules, P, Speech) {
 
   var CLOCK_BACK = 'השעון של הטלפון הוזז אחורה במהלך המשחק, ולכן אי אפשר לדעת את הזמן שלכם ולתת קוד סיום. ספרו למארגן מתי מצאתם את המטמון.';
 
+  // The team's time counts its help; the line under it says how much.
   function finishedView(d, i, p) {
     var msg = blank(d.treasure.msg) ? 'מצאתם את המטמון!' : d.treasure.msg;
-    var time = Rules.secs(p.start, p.finished);
+    var time = Rules.teamSecs(p);
+    var help = Rules.helpLine(p.help);
     var h = '<div class="finish"><div class="finish-art">' + Core.art(d.theme, 120) + '</div>' +
       '<p class="win">🏆 ' + multiline(msg) + '</p>' + Speech.button(msg, 'להודעה');
     if (d.code) h += '<p class="lead">הקוד הסודי:</p>' + slots(d, p.letters);
@@ -117,8 +119,50 @@ var Views = (function (Core, Rules, P, Speech) {
     if (p.finished < p.start) {
       return h + '<div class="fcode-box"><p id="clockBack" class="hint">' + CLOCK_BACK + '</p></div></div>';
     }
-    return h + '<p class="mytime">הזמן שלכם: <b class="num">' + Rules.fmt(time) + '</b></p>' +
+    return h + '<p class="mytime">הזמן שלכם: <b class="num">' + Rules.fmt(time) + '</b>' +
+      (help ? '<span class="help-cost"><span class="sep"> · </span>' + help + '</span>' : '') + '</p>' +
       finishCodeBox(d, i, time) + '</div>';
+  }
+
+  function has(o, k) {
+    return Object.prototype.hasOwnProperty.call(o, k);
+  }
+
+  // The right answer as the organiser wrote it, for a team that asked to see it.
+  function shownAnswer(s) {
+    return Core.rightAnswer(s).trim();
+  }
+
+  // The button that shows the answer after three wrong tries.
+  function revealButton() {
+    return '<button type="button" class="btn help-btn" data-act="reveal">🔓 לגלות את התשובה</button>';
+  }
+
+  var WRONG_TRIES = 3;
+
+  // Answers to choose: large buttons in the hunt's own order; the ones the
+  // team already tried stay disabled.
+  function choiceButtons(d, p, station, i) {
+    var list = Core.choicesOf(station);
+    var h = '<div class="choose" role="group" aria-label="התשובות לבחירה">';
+    Core.choiceOrder(d, i).forEach(function (k) {
+      var off = p.tried.indexOf(k) >= 0;
+      h += '<button type="button" class="btn choice-btn" data-choice="' + k + '"' + (off ? ' disabled' : '') + '>' +
+        esc(list[k]) + '</button>';
+    });
+    return h + '</div><p id="msg" class="msg" role="status"></p>';
+  }
+
+  // A typed answer: the field, or the answer itself once the team asked for it.
+  function answerBox(p, station, i) {
+    if (has(p.help, 'a' + i)) {
+      return '<div class="card help-card"><p>🔓 התשובה: <b>' + esc(shownAnswer(station)) + '</b></p></div>' +
+        '<button type="button" class="btn btn--gold go" data-act="done">לרמז הבא ←</button>';
+    }
+    return '<div class="answer-box"><label for="ans">התשובה</label><div class="row">' +
+      '<input id="ans" type="text" placeholder="התשובה שלכם" autocomplete="off" autocorrect="off" autocapitalize="off" spellcheck="false" enterkeyhint="done">' +
+      '<button type="button" class="btn btn--gold" data-act="answer">בדיקה</button></div>' +
+      '<p id="msg" class="msg"></p>' + Speech.buttonFor('msg', 'להודעה') + (p.wrong >= WRONG_TRIES ? revealButton() : '') + '</div>';
   }
 
   function taskView(d, p, station, i) {
@@ -131,13 +175,35 @@ var Views = (function (Core, Rules, P, Speech) {
       return h + '<button type="button" class="btn btn--gold go" data-act="done">לרמז הבא ←</button>';
     }
     h += '<div class="card task-card"><p>' + multiline(station.task) + '</p>' + Speech.button(station.task, 'למשימה') + '</div>';
-    if (!Core.hasAnswer(station.answer)) {
+    if (Core.choicesOf(station).length) return h + choiceButtons(d, p, station, i);
+    if (Core.hasChoices(station) || !Core.hasAnswer(station.answer)) {
       return h + '<button type="button" class="btn btn--gold go" data-act="done">✔ עשינו את המשימה</button>';
     }
-    return h + '<div class="answer-box"><label for="ans">התשובה</label><div class="row">' +
-      '<input id="ans" type="text" placeholder="התשובה שלכם" autocomplete="off" autocorrect="off" autocapitalize="off" spellcheck="false" enterkeyhint="done">' +
-      '<button type="button" class="btn btn--gold" data-act="answer">בדיקה</button></div>' +
-      '<p id="msg" class="msg"></p>' + Speech.buttonFor('msg', 'להודעה') + '</div>';
+    return h + answerBox(p, station, i);
+  }
+
+  // Help with a clue: the easier hint and the place itself, each behind a
+  // button (under the code box) until the team asks for it; once taken it
+  // stays on show under the clue. Gives { shown, buttons }.
+  function helpPart(d, p, r) {
+    var last = p.step >= r.length;
+    var at = last ? 't' : r[p.step];
+    var s = last ? d.treasure : Core.used(d)[at];
+    var h = '';
+    if (has(p.help, 'h' + at)) {
+      h += '<div class="card help-card"><p>💡 ' + multiline(s.hint) + '</p></div>';
+    }
+    if (has(p.help, 'p' + at)) {
+      h += '<div class="card help-card"><p>📍 ' + (last ? 'מקום המטמון: ' : 'מקום השלט: ') + '<b>' + esc(Phrases.place(s.place)) + '</b></p></div>';
+    }
+    var btns = '';
+    if (!blank(s.hint) && !has(p.help, 'h' + at)) {
+      btns += '<button type="button" class="btn help-btn" data-act="hint">💡 רמז</button>';
+    }
+    if (!has(p.help, 'p' + at)) {
+      btns += '<button type="button" class="btn help-btn" data-act="place">🧭 לא מוצאים? לגלות את המקום</button>';
+    }
+    return { shown: h, buttons: btns ? '<div class="help-row">' + btns + '</div>' : '' };
   }
 
   function clueView(d, p, r) {
@@ -145,14 +211,16 @@ var Views = (function (Core, Rules, P, Speech) {
     var last = p.step >= n;
     var lead = p.step === 0 && !last ? 'הרמז הראשון:' : last ? 'הרמז האחרון: למטמון!' : 'הרמז הבא:';
     var clue = last ? d.treasure.clue : Core.used(d)[r[p.step]].clue;
+    var help = helpPart(d, p, r);
     var h = '<p class="lead">' + lead + '</p>' +
       '<div class="card clue-card' + (last ? ' clue-card--end' : '') + '">' +
       '<span class="sign" aria-hidden="true">' + (last ? '🏆' : '🧭') + '</span><p>' + multiline(clue) + '</p>' +
       Speech.button(clue, 'לרמז') + '</div>' +
+      help.shown +
       '<div class="code-box"><label for="code">מצאתם? הקלידו את הקוד שעל השלט</label><div class="row">' +
       '<input id="code" type="text" maxlength="3" inputmode="numeric" pattern="[0-9]*" autocomplete="off" autocorrect="off" autocapitalize="off" spellcheck="false" enterkeyhint="go" dir="ltr">' +
       '<button type="button" class="btn btn--gold" data-act="code">בדיקה</button></div>' +
-      '<p id="msg" class="msg"></p>' + Speech.buttonFor('msg', 'להודעה') + '</div>';
+      '<p id="msg" class="msg"></p>' + Speech.buttonFor('msg', 'להודעה') + '</div>' + help.buttons;
     if (d.code && p.step > 0) h += '<p class="lead">הקוד הסודי:</p>' + slots(d, p.letters);
     return h;
   }
@@ -214,7 +282,7 @@ var Views = (function (Core, Rules, P, Speech) {
       (withCode ? '<th scope="col">אות</th>' : '') + '</tr></thead><tbody>';
     Core.used(d).forEach(function (s, i) {
       h += row([String(i + 1), esc(P.place(s.place)), phone ? '<b>' + codes.stations[i] + '</b>' : null,
-        Core.hasAnswer(s.answer) ? esc(s.answer) : '—', withCode ? esc(Core.letter(d, i)) : null]);
+        Core.rightAnswer(s) ? esc(Core.rightAnswer(s)) : '—', withCode ? esc(Core.letter(d, i)) : null]);
     });
     h += row(['🏆', esc(P.place(d.treasure.place)), phone ? '<b>' + codes.treasure + '</b>' : null,
       withCode ? 'הקוד: <bdi>' + esc(d.code) + '</bdi>' : '', withCode ? '' : null]);
@@ -283,6 +351,8 @@ var Views = (function (Core, Rules, P, Speech) {
     GATE_WRONG: GATE_WRONG,
     waitText: waitText,
     org: org,
-    clockText: clockText
+    clockText: clockText,
+    revealButton: revealButton,
+    WRONG_TRIES: WRONG_TRIES
   };
 })(Core, Rules, Phrases, Speech);
