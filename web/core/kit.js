@@ -211,7 +211,8 @@
   // first, are every hunt's; the last two, larger still, come before them for
   // a hunt made for children who can't read yet, whose cards a grown-up reads
   // out and a child looks at: such cards come fewer to a page where that keeps
-  // them large. A card's `levels` lists the levels it may take, in order.
+  // them large. A card's `levels` lists the levels it may take, in order
+  // (every hunt's levels when it has none).
   var CARD_LEVELS = [
     { h: 12, task: 10.5, let: 13, clue: 13 },
     { h: 11, task: 10, let: 12, clue: 12 },
@@ -276,8 +277,9 @@
   // The first of the card's levels at which it fits a row mm tall (-1 at none).
   function cardLevel(c, mm) {
     if (cardAt(c, SMALLEST) > mm - 1) return -1;
-    for (var k = 0; k < c.levels.length; k++) {
-      if (cardAt(c, c.levels[k]) <= mm - 1) return c.levels[k];
+    var levels = c.levels || EVERY_CARD;
+    for (var k = 0; k < levels.length; k++) {
+      if (cardAt(c, levels[k]) <= mm - 1) return levels[k];
     }
     return -1;
   }
@@ -285,7 +287,7 @@
   // The first of CARD_ROWS whose rows hold the card at some level; for a card
   // that may take the large levels, the first that holds it at one of them.
   function cardRows(c) {
-    for (var pass = c.levels[0] >= LARGE ? 0 : 1; pass < 2; pass++) {
+    for (var pass = c.levels && c.levels[0] >= LARGE ? 0 : 1; pass < 2; pass++) {
       for (var i = 0; i < CARD_ROWS.length - 1; i++) {
         var lv = cardLevel(c, CARD_ROWS[i].mm);
         if (lv >= 0 && (pass || lv >= LARGE)) return i;
