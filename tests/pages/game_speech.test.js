@@ -88,11 +88,13 @@ test('reading aloud', async (t) => {
     await page.click('#screen [data-say]');
     assert.equal(await page.evaluate(() => window.said[2].text), noPictures(first.task));
 
-    await page.click('[data-act="done"]');
+    // A task with choices is done by its right one (the first); any other by its button.
+    const done = () => page.click('[data-choice="0"], [data-act="done"]');
+    await done();
     for (const i of r.slice(1)) {
       await page.fill('#code', f.codes.stations[i]);
       await page.click('[data-act="code"]');
-      await page.click('[data-act="done"]');
+      await done();
     }
     await page.fill('#code', f.codes.treasure);
     await page.click('[data-act="code"]');
