@@ -41,4 +41,13 @@ function editorSample(seed) {
   return { ...plain(vm.runInContext('SAMPLE()', context)), seed };
 }
 
-module.exports = { load, source, plain, editorSample, SCRIPTS };
+// The editor's library of ready hunts (web/editor/ready.js run in a loaded page), each
+// with the seed `seed` + its place in the list when a seed is given.
+function readyHunts(seed) {
+  const { context } = load();
+  vm.runInContext(fs.readFileSync(path.join(ROOT, 'web/editor/ready.js'), 'utf8'), context);
+  const list = plain(vm.runInContext('READY().map((r) => r.hunt)', context));
+  return seed === undefined ? list : list.map((d, i) => ({ ...d, seed: seed + i }));
+}
+
+module.exports = { load, source, plain, editorSample, readyHunts, SCRIPTS };

@@ -12,7 +12,7 @@ const path = require('node:path');
 const vm = require('node:vm');
 const { source, plain } = require('./load.js');
 
-const GAME = ['progress.js', 'rules.js', 'views.js'].map((f) => fs.readFileSync(path.join(__dirname, '..', '..', 'web', 'game', f), 'utf8'));
+const GAME = ['progress.js', 'rules.js', 'speech.js', 'views.js'].map((f) => fs.readFileSync(path.join(__dirname, '..', '..', 'web', 'game', f), 'utf8'));
 const context = vm.createContext({ TextEncoder, TextDecoder, atob, btoa });
 vm.runInContext(source() + '\n' + GAME.join('\n'), context, { filename: 'phrase-scripts.js' });
 const { Core, Phrases, Views } = context;

@@ -6,7 +6,8 @@
 const SAMPLE = require('../fixtures/sample_hunt.json');
 const { largestHunt } = require('../../bench/largest_hunt');
 // The record's own table of text limits, so these hunts follow it when a limit changes.
-const M = require('../js/load.js').load().Core.MAXLEN;
+const { load, readyHunts } = require('../js/load.js');
+const M = load().Core.MAXLEN;
 
 function fill(text, max) {
   return text.repeat(Math.ceil(max / text.length)).slice(0, max);
@@ -87,5 +88,9 @@ const EDGE_HUNTS = [
     treasure: { ...SAMPLE.treasure, msg: fill('כל\n', M.msg) },
   }],
 ];
+
+// The ready hunts of the editor's library print whole as well: they are what most kits
+// will be made of.
+for (const d of readyHunts(31)) EDGE_HUNTS.push(['ready: ' + d.title, d]);
 
 module.exports = { EDGE_HUNTS, fill };

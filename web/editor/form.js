@@ -82,6 +82,7 @@ var Editor = (function (C, Core, B, View, SAMPLE) {
     check('theme', D.theme);
     check('mode', D.mode);
     check('order', D.order);
+    $('young').checked = D.young;
     showTeam = 0;
     drawTeams();
     drawCards();
@@ -498,6 +499,10 @@ var Editor = (function (C, Core, B, View, SAMPLE) {
     });
     $('code').addEventListener('input', onCode);
     document.addEventListener('change', onRadio);
+    $('young').addEventListener('change', function (e) {
+      D.young = e.target.checked;
+      update(false);
+    });
     $('sts').addEventListener('input', onStation);
     $('sts').addEventListener('click', onStationClick);
     $('sts').addEventListener('change', onChoiceMode);

@@ -123,7 +123,7 @@ var Keys = (function () {
   function section(el) {
     var owners = [
       ['itemsDlg', '[data-open], [data-rm]'], ['teams', '[data-tdel], [data-tname], [data-tcolor]'],
-      ['sts', '[data-del], [data-mv], [data-f]'], ['prev', '[data-team]'], ['newDlg', ''], ['askDlg', ''], ['about', '']
+      ['sts', '[data-del], [data-mv], [data-f]'], ['prev', '[data-team]'], ['newDlg', ''], ['readyDlg', ''], ['askDlg', ''], ['about', '']
     ];
     for (var i = 0; i < owners.length; i++) {
       var s = document.getElementById(owners[i][0]);

@@ -232,5 +232,10 @@ var Works = (function (C, Core, B, E, SAMPLE) {
 
   attach();
 
-  return { save: save, drawList: drawList, isHunt: isHunt, openFileHunt: openFileHunt };
+  // Opens another hunt in the form with the message `msg`, and the way back in it.
+  function open(d, msg) {
+    replaceWith(E.swap(d), msg);
+  }
+
+  return { save: save, drawList: drawList, isHunt: isHunt, openFileHunt: openFileHunt, open: open };
 })(Common, Core, Base, Editor, SAMPLE);

@@ -67,6 +67,8 @@ var Game = (function (C, Core, Progress, Rules, Views, Sound, Confetti, Modal, A
     store = Progress.open(d.seed, Core.used(d).length);
     codes = Core.codes(d);
     theme = Core.THEMES[d.theme];
+    document.body.classList.toggle('young', d.young);
+    Speech.start(d.young);
     var root = document.documentElement.style;
     root.setProperty('--ta', theme.a);
     root.setProperty('--tb', theme.b);
@@ -107,6 +109,7 @@ var Game = (function (C, Core, Progress, Rules, Views, Sound, Confetti, Modal, A
   function draw(html, focusId) {
     var main = $('screen');
     main.innerHTML = html;
+    Speech.drawn(main);
     placeSlots(main.querySelector('.slots'));
     var f = focusId && $(focusId);
     if (f) f.focus();
@@ -281,6 +284,7 @@ var Game = (function (C, Core, Progress, Rules, Views, Sound, Confetti, Modal, A
   function say(text) {
     var msg = $('msg');
     if (msg) msg.textContent = text;
+    Speech.refresh();
   }
 
   function wrong(field, text) {

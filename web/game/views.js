@@ -5,7 +5,7 @@
  * (data-team, data-act, data-fin, data-unfin), which the page script reads
  * once on the screen's container.
  */
-var Views = (function (Core, Rules, P) {
+var Views = (function (Core, Rules, P, Speech) {
   'use strict';
 
   var esc = Core.esc;
@@ -112,7 +112,7 @@ var Views = (function (Core, Rules, P) {
     var time = Rules.teamSecs(p);
     var help = Rules.helpLine(p.help);
     var h = '<div class="finish"><div class="finish-art">' + Core.art(d.theme, 120) + '</div>' +
-      '<p class="win">🏆 ' + multiline(msg) + '</p>';
+      '<p class="win">🏆 ' + multiline(msg) + '</p>' + Speech.button(msg, 'להודעה');
     if (d.code) h += '<p class="lead">הקוד הסודי:</p>' + slots(d, p.letters);
     // A finish before the start: the phone's clock was set back during the
     // game, so its time is unknown and no code may claim one.
@@ -162,7 +162,7 @@ var Views = (function (Core, Rules, P) {
     return '<div class="answer-box"><label for="ans">התשובה</label><div class="row">' +
       '<input id="ans" type="text" placeholder="התשובה שלכם" autocomplete="off" autocorrect="off" autocapitalize="off" spellcheck="false" enterkeyhint="done">' +
       '<button type="button" class="btn btn--gold" data-act="answer">בדיקה</button></div>' +
-      '<p id="msg" class="msg"></p>' + (p.wrong >= WRONG_TRIES ? revealButton() : '') + '</div>';
+      '<p id="msg" class="msg"></p>' + Speech.buttonFor('msg', 'להודעה') + (p.wrong >= WRONG_TRIES ? revealButton() : '') + '</div>';
   }
 
   function taskView(d, p, station, i) {
@@ -174,7 +174,7 @@ var Views = (function (Core, Rules, P) {
     if (blank(station.task)) {
       return h + '<button type="button" class="btn btn--gold go" data-act="done">לרמז הבא ←</button>';
     }
-    h += '<div class="card task-card"><p>' + multiline(station.task) + '</p></div>';
+    h += '<div class="card task-card"><p>' + multiline(station.task) + '</p>' + Speech.button(station.task, 'למשימה') + '</div>';
     if (Core.choicesOf(station).length) return h + choiceButtons(d, p, station, i);
     if (Core.hasChoices(station) || !Core.hasAnswer(station.answer)) {
       return h + '<button type="button" class="btn btn--gold go" data-act="done">✔ עשינו את המשימה</button>';
@@ -229,12 +229,12 @@ var Views = (function (Core, Rules, P) {
     var h = '<p class="lead">' + lead + '</p>' +
       '<div class="card clue-card' + (last ? ' clue-card--end' : '') + '">' +
       '<span class="sign" aria-hidden="true">' + (last ? '🏆' : '🧭') + '</span><p>' + multiline(to.clue) + '</p>' +
-      cluePic(to.pic) + '</div>' +
+      Speech.button(to.clue, 'לרמז') + cluePic(to.pic) + '</div>' +
       help.shown +
       '<div class="code-box"><label for="code">מצאתם? הקלידו את הקוד שעל השלט</label><div class="row">' +
       '<input id="code" type="text" maxlength="3" inputmode="numeric" pattern="[0-9]*" autocomplete="off" autocorrect="off" autocapitalize="off" spellcheck="false" enterkeyhint="go" dir="ltr">' +
       '<button type="button" class="btn btn--gold" data-act="code">בדיקה</button></div>' +
-      '<p id="msg" class="msg"></p></div>' + help.buttons;
+      '<p id="msg" class="msg"></p>' + Speech.buttonFor('msg', 'להודעה') + '</div>' + help.buttons;
     if (d.code && p.step > 0) h += '<p class="lead">הקוד הסודי:</p>' + slots(d, p.letters);
     return h;
   }
@@ -369,4 +369,4 @@ var Views = (function (Core, Rules, P) {
     revealButton: revealButton,
     WRONG_TRIES: WRONG_TRIES
   };
-})(Core, Rules, Phrases);
+})(Core, Rules, Phrases, Speech);
