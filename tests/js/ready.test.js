@@ -68,15 +68,10 @@ test('every call makes new records with new seeds', () => {
 });
 
 test('the clue cards of a young hunt print in the large sizes, those of the others in the usual ones', () => {
-  const levels = (d) => [...Core.kitParts(d, ['clues']).body.matchAll(/<div class="card f(\d+)">/g)].map((m) => Number(m[1]));
+  const kinds = (d) => [...Core.kitParts(d, ['clues']).body.matchAll(/<div class="card( young)? f\d+">/g)].map((m) => !!m[1]);
   for (const d of HUNTS) {
-    const got = levels(d);
+    const got = kinds(d);
     assert.equal(got.length, d.teams.length * (d.stations.length + 1), d.title);
-    if (d.young) {
-      assert.ok(got.every((l) => l >= 6), `${d.title}: ${got}`);
-      assert.ok(levels({ ...d, young: false }).every((l) => l <= 5), `${d.title} for readers`);
-    } else {
-      assert.ok(got.every((l) => l <= 5), `${d.title}: ${got}`);
-    }
+    assert.ok(got.every((young) => young === d.young), d.title);
   }
 });

@@ -207,26 +207,18 @@
     return lineCount(text, size, width, bold) * size * (lh || 1.5) * PT;
   }
 
-  // Card type sizes: heading, task, letter line, clue. The first six, largest
-  // first, are every hunt's; the last two, larger still, come before them for
-  // a hunt made for children who can't read yet, whose cards a grown-up reads
-  // out and a child looks at: such cards come fewer to a page where that keeps
-  // them large. A card's `levels` lists the levels it may take, in order
-  // (every hunt's levels when it has none).
+  // Card type sizes: heading, task, letter line, clue, largest first. A card
+  // of a hunt for children who can't read yet takes each of them YOUNG times
+  // larger (below).
   var CARD_LEVELS = [
     { h: 12, task: 10.5, let: 13, clue: 13 },
     { h: 11, task: 10, let: 12, clue: 12 },
     { h: 10, task: 9, let: 11, clue: 11 },
     { h: 9, task: 8.5, let: 10, clue: 10 },
     { h: 8.5, task: 8, let: 9, clue: 9 },
-    { h: FLOOR, task: FLOOR, let: FLOOR, clue: FLOOR },
-    { h: 15, task: 15, let: 18, clue: 19 },
-    { h: 13.5, task: 13, let: 16, clue: 16 }
+    { h: FLOOR, task: FLOOR, let: FLOOR, clue: FLOOR }
   ];
-  var SMALLEST = 5;
-  var LARGE = 6;
-  var EVERY_CARD = [0, 1, 2, 3, 4, 5];
-  var YOUNG_CARD = [6, 7].concat(EVERY_CARD);
+  var SMALLEST = CARD_LEVELS.length - 1;
   var CARD_W = 82.2; // inside the page's inset, the card's padding and its cutting line
   var CARD_FRAME = 4 + 2.5 + 2 + 0.4;
   var CARD_GAP = 1.5;
@@ -299,21 +291,16 @@
   // The first of the card's levels at which it fits a row mm tall (-1 at none).
   function cardLevel(c, mm) {
     if (cardAt(c, SMALLEST) > mm - 1) return -1;
-    var levels = c.levels || EVERY_CARD;
-    for (var k = 0; k < levels.length; k++) {
-      if (cardAt(c, levels[k]) <= mm - 1) return levels[k];
+    for (var i = 0; i < CARD_LEVELS.length; i++) {
+      if (cardAt(c, i) <= mm - 1) return i;
     }
     return -1;
   }
 
-  // The first of CARD_ROWS whose rows hold the card at some level; for a card
-  // that may take the large levels, the first that holds it at one of them.
+  // The first of CARD_ROWS whose rows hold the card at some level.
   function cardRows(c) {
-    for (var pass = c.levels && c.levels[0] >= LARGE ? 0 : 1; pass < 2; pass++) {
-      for (var i = 0; i < CARD_ROWS.length - 1; i++) {
-        var lv = cardLevel(c, CARD_ROWS[i].mm);
-        if (lv >= 0 && (pass || lv >= LARGE)) return i;
-      }
+    for (var i = 0; i < CARD_ROWS.length - 1; i++) {
+      if (cardLevel(c, CARD_ROWS[i].mm) >= 0) return i;
     }
     return CARD_ROWS.length - 1;
   }
@@ -755,7 +742,6 @@
       var texts = all.map(function (c) {
         var x = cardTexts(k.d, team, t, c, all.length, k.d.young);
         x.countMm = oneLineMm(x.count, 9, true);
-        x.levels = k.d.young ? YOUNG_CARD : EVERY_CARD;
         return measureCard(x);
       });
       cardPages(texts).forEach(function (page) {
