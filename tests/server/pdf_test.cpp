@@ -121,12 +121,13 @@ TEST(Pdf, TheSampleKitInBothModes) {
       std::regex_replace(data, std::regex("\"mode\": \"phone\""), "\"mode\": \"paper\"");
   ASSERT_NE(paper, data);
   const std::string title = "dod ev ivadid של חנוכה";
-  // Guide, 4 sign pages, a card page for each of 3 teams, 3 sheets, the treasure page and
-  // 3 certificates; in paper mode the guide's extra table takes a second page.
+  // Guide, 4 sign pages, a card page for each of 3 teams, a page of help cards, 3 sheets,
+  // the treasure page and 3 certificates; in paper mode the guide's extra table takes a
+  // second page.
   struct Case {
     std::string data, file;
     int pages;
-  } cases[] = {{data, title + ".pdf", 15}, {paper, title + " (2).pdf", 16}};
+  } cases[] = {{data, title + ".pdf", 16}, {paper, title + " (2).pdf", 17}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file);
     Answer a = p.pdf("\"" + title + "\"", c.data);
@@ -163,7 +164,7 @@ TEST(Pdf, PageCountsOfEdgeRecords) {
       {"seven cards fill one card page", record(6, 1), "[\"clues\"]", 1},
       {"thirteen cards take two pages a team", record(12, 2), "[\"clues\"]", 4},
       {"no used station: the treasure's parts", record(0, 2), "null",
-       1 + 1 + 2 + 2 + 3},  // guide, sign, a card a team, sheets, treasure page and certificates
+       1 + 1 + 2 + 1 + 2 + 3},  // guide, sign, a card a team, help card, sheets, treasure, certificates
       {"a record of another shape", "\"not a hunt\"", "[\"treasure\",\"sheets\"]", 2 + 3},
   };
   for (const auto& c : cases) {
