@@ -24,7 +24,7 @@ test('every text from a hunt is shown as text', async (t) => {
   const page = await h.openEditor(browser, hunt);
   const markup = () => page.evaluate(() => ({
     hit: window.hit,
-    foreign: document.querySelectorAll('main img, main script, main b:not(#status b):not(#parts > b), main s, main u, main i:not(#prevTeams i), .dlg img:not(#aboutTitle img)').length,
+    foreign: document.querySelectorAll('main img, main script, main b:not(#status b):not(#parts > b):not(#orgCode):not(label.check > b), main s, main u, main i:not(#prevTeams i), .dlg img:not(#aboutTitle img)').length,
   }));
 
   await t.test('in the form, the cards, the map and the status', async () => {

@@ -30,7 +30,7 @@ test('editor: hints, help costs and answers to choose', async (t) => {
     const d = await h.record(page);
     assert.equal(d.stations[0].hint, 'ליד המקרר');
     assert.equal(d.treasure.hint, 'בחדר השינה');
-    assert.equal(await page.textContent('#a0n'), 'המשחק סולח על אות סופית, על מספר במילים במקום בספרות, ועל אות אחת שגויה במילה ארוכה.');
+    assert.equal(await page.textContent('#a0n'), 'המשחק סולח על אות רגילה במקום אות סופית, על מספר במילים במקום בספרות, ועל אות אחת שגויה במילה ארוכה.');
     assert.equal(await page.getAttribute('#a0', 'aria-describedby'), 'a0n');
   });
 
@@ -64,16 +64,16 @@ test('editor: hints, help costs and answers to choose', async (t) => {
     assert.deepEqual(await page.$$eval('#st0 .choice label', (ls) => ls.map((l) => l.textContent)),
       ['✔ התשובה הנכונה', 'תשובה לא נכונה 1', 'תשובה לא נכונה 2', 'תשובה לא נכונה 3']);
     assert.deepEqual((await h.record(page)).stations[0].choices, ['8', '', '', ''], 'the typed answer becomes the right one');
-    assert.equal(await why(0), '⚠ בתשובה לבחירה צריך למלא לפחות 2 תשובות');
+    assert.equal(await why(0), '⚠ בשאלה עם תשובות לבחירה צריך למלא לפחות 2 תשובות');
     await page.keyboard.press('Tab');
     assert.equal(await page.evaluate(() => document.activeElement.id), 'ch0_0');
     await page.fill('#ch0_1', '8!');
-    assert.equal(await why(0), '⚠ בתשובה לבחירה יש שתי תשובות זהות');
+    assert.equal(await why(0), '⚠ בשאלה עם תשובות לבחירה יש שתי תשובות זהות');
     await page.fill('#ch0_1', '6 🕷️');
     assert.equal(await why(0), '');
     await page.fill('#ch0_3', '10');
     await page.fill('#ch0_0', '');
-    assert.equal(await why(0), '⚠ בתשובה לבחירה חסרה התשובה הנכונה (הראשונה)');
+    assert.equal(await why(0), '⚠ בשאלה עם תשובות לבחירה חסרה התשובה הנכונה (הראשונה)');
     await page.fill('#ch0_0', '8');
     assert.deepEqual((await h.record(page)).stations[0].choices, ['8', '6 🕷️', '', '10']);
     assert.ok((await page.textContent('#status')).length > 0);

@@ -219,7 +219,7 @@ test('finish codes', async (t) => {
     await page.clock.setFixedTime(T1 + 420 * 1000);
     await type(TIME);
     assert.equal(await page.textContent('#finMsg'),
-      'לפי הקוד, הקבוצה שיחקה 12:34, אבל מאז שהשעון כאן התחיל עברו רק 7:00. הקוד לא נרשם. בדקו אותו שוב עם הקבוצה.');
+      'לפי הקוד, הקבוצה שיחקה במשך 12:34, אבל מאז שהשעון כאן התחיל עברו רק 7:00. הקוד לא נרשם. בדקו אותו שוב עם הקבוצה.');
     assert.ok(!(await time()).includes('🏆'));
     // A time of 0:00, as a phone set back would give: asked about, and "ביטול" records nothing.
     await page.clock.setFixedTime(T1 + 780 * 1000);

@@ -19,7 +19,7 @@ const PHONES = [
   { name: '360x640', viewport: { width: 360, height: 640 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true },
   { name: '390x844', viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true },
 ];
-const WRONG = 'הקוד לא נכון. קוד המארגן הוא 4 ספרות, והוא מודפס במדריך למארגן.';
+const WRONG = 'הקוד לא נכון. קוד המארגן בן 4 ספרות, והוא מודפס במדריך למארגן.';
 const WAIT = 'הקלדתם קוד לא נכון 5 פעמים ברצף. אפשר לנסות שוב בעוד 30 שניות.';
 
 // Every text of the hunt's secrets is distinctive, so a hit can only be a leak.

@@ -635,9 +635,9 @@ var Core = (function (C, P) {
   var NO_PLACE = 'חסר המקום שבו מחביאים';
   var NO_CLUE = 'חסר הרמז שמוביל לכאן';
   var NO_CHECK = 'בתשובה יש רק סימנים, ולכן המשחק לא יבדוק אותה';
-  var NO_CHOICES = 'בתשובה לבחירה צריך למלא לפחות 2 תשובות';
-  var NO_RIGHT_CHOICE = 'בתשובה לבחירה חסרה התשובה הנכונה (הראשונה)';
-  var SAME_CHOICES = 'בתשובה לבחירה יש שתי תשובות זהות';
+  var NO_CHOICES = 'בשאלה עם תשובות לבחירה צריך למלא לפחות 2 תשובות';
+  var NO_RIGHT_CHOICE = 'בשאלה עם תשובות לבחירה חסרה התשובה הנכונה (הראשונה)';
+  var SAME_CHOICES = 'בשאלה עם תשובות לבחירה יש שתי תשובות זהות';
 
   // A row's one reason, in order: no place, no clue, answers to choose that
   // cannot be played, an answer of signs alone (only where it is asked for).

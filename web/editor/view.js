@@ -65,7 +65,7 @@ var View = (function (C, Core) {
     return '⚠ ' + mark;
   }
 
-  var ANSWER_NOTE = 'המשחק סולח על אות סופית, על מספר במילים במקום בספרות, ועל אות אחת שגויה במילה ארוכה.';
+  var ANSWER_NOTE = 'המשחק סולח על אות רגילה במקום אות סופית, על מספר במילים במקום בספרות, ועל אות אחת שגויה במילה ארוכה.';
 
   // The typed answer, or, once the station offers answers to choose, their
   // rows: always CHOICES.max of them, the first the right one.
@@ -75,7 +75,7 @@ var View = (function (C, Core) {
       '><span>תשובה לבחירה <small>' + Core.CHOICES.min + ' עד ' + Core.CHOICES.max +
       ' תשובות, והקבוצה בוחרת אחת</small></span></label>';
     if (!on) {
-      return h + field('a', 'answer', i, 'התשובה (לא חובה)', 'כמה תשובות? מפרידים ב- /', s.answer, false, ANSWER_NOTE);
+      return h + field('a', 'answer', i, 'התשובה (לא חובה)', 'כמה תשובות? מפרידים ביניהן בקו נטוי (/)', s.answer, false, ANSWER_NOTE);
     }
     h += '<div class="choices" role="group"' + attr('aria-label', 'תשובות לבחירה, תחנה ' + (i + 1)) + '>';
     for (var k = 0; k < Core.CHOICES.max; k++) {
@@ -100,7 +100,7 @@ var View = (function (C, Core) {
       '<button type="button" class="btn"' + attr('data-pic-add', key) + attr('aria-label', 'תמונה ל' + (key === 't' ? 'מטמון' : whose)) +
       '>📷 תמונה</button>';
     if (pic) {
-      h += '<button type="button" class="btn"' + attr('data-pic-del', key) + attr('aria-label', 'הסרה של התמונה של ' + whose) +
+      h += '<button type="button" class="btn"' + attr('data-pic-del', key) + attr('aria-label', 'הסרת התמונה של ' + whose) +
         '>הסרה</button>';
     }
     h += '</span>';

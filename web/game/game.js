@@ -387,7 +387,7 @@ var Game = (function (C, Core, Progress, Rules, Views, Sound, Confetti, Modal, A
   var HELP = {
     hint: { key: 'h', title: 'לקבל רמז?', text: 'רמז קל יותר לאותו מקום.' },
     place: { key: 'p', title: 'לגלות את המקום?', text: 'נגלה לכם לאן הרמז מוביל.' },
-    reveal: { key: 'a', title: 'לגלות את התשובה?', text: 'נראה לכם את התשובה, ותוכלו להמשיך.' }
+    reveal: { key: 'a', title: 'לגלות את התשובה?', text: 'נציג לכם את התשובה, ותוכלו להמשיך.' }
   };
 
   function costText(min) {
@@ -526,7 +526,7 @@ var Game = (function (C, Core, Progress, Rules, Views, Sound, Confetti, Modal, A
     var stations = Core.route(d, got.team).length;
     var check = Rules.codeCheck(store.org(), got, stations, now(), mostHelp() * 60);
     if (check.over) {
-      return refuseCode(field, 'לפי הקוד, הקבוצה שיחקה ' + Rules.fmt(got.secs) + ', אבל מאז שהשעון כאן התחיל עברו רק ' +
+      return refuseCode(field, 'לפי הקוד, הקבוצה שיחקה במשך ' + Rules.fmt(got.secs) + ', אבל מאז שהשעון כאן התחיל עברו רק ' +
         Rules.fmt(check.elapsed) + '. הקוד לא נרשם. בדקו אותו שוב עם הקבוצה.');
     }
     var name = d.teams[got.team].name;

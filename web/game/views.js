@@ -321,7 +321,7 @@ var Views = (function (Core, Rules, P, Speech) {
   function gate(wait) {
     var locked = wait > 0;
     return '<section class="org gate"><h1 class="org-title">🔒 מסך המארגן</h1>' +
-      '<p class="note">במסך הזה יש את כל המקומות, הקודים והתשובות, ולכן הוא נפתח רק בקוד המארגן. ' +
+      '<p class="note">במסך הזה מופיעים כל המקומות, הקודים והתשובות, ולכן הוא נפתח רק בקוד המארגן. ' +
       'הקוד מודפס במדריך למארגן.</p>' +
       '<div class="fin-entry"><label for="orgIn">קוד המארגן</label><div class="row">' +
       '<input id="orgIn" type="text" inputmode="numeric" maxlength="8" autocomplete="off" autocorrect="off" ' +
@@ -332,7 +332,7 @@ var Views = (function (Core, Rules, P, Speech) {
       '<button type="button" class="btn" data-act="home">חזרה למשחק</button></section>';
   }
 
-  var GATE_WRONG = 'הקוד לא נכון. קוד המארגן הוא 4 ספרות, והוא מודפס במדריך למארגן.';
+  var GATE_WRONG = 'הקוד לא נכון. קוד המארגן בן 4 ספרות, והוא מודפס במדריך למארגן.';
 
   function waitText(secs) {
     return 'הקלדתם קוד לא נכון 5 פעמים ברצף. אפשר לנסות שוב בעוד ' +
