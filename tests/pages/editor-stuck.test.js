@@ -66,6 +66,8 @@ test('editor: hints, help costs and answers to choose', async (t) => {
     assert.deepEqual((await h.record(page)).stations[0].choices, ['8', '', '', ''], 'the typed answer becomes the right one');
     assert.equal(await why(0), '⚠ בשאלה עם תשובות לבחירה צריך למלא לפחות 2 תשובות');
     await page.keyboard.press('Tab');
+    assert.equal(await page.evaluate(() => document.activeElement.id), 't0', 'the switch stands above the task');
+    await page.keyboard.press('Tab');
     assert.equal(await page.evaluate(() => document.activeElement.id), 'ch0_0');
     await page.fill('#ch0_1', '8!');
     assert.equal(await why(0), '⚠ בשאלה עם תשובות לבחירה יש שתי תשובות זהות');

@@ -290,6 +290,12 @@ TEST(OutputBase, NamesFitTheLimitWithTheirLabelAndNumbering) {
       if (kept != title)
         EXPECT_GT(nameLength(kept + ch + o.label + " (10000)" + o.ext), kMaxNameLength)
             << "cut no more than needed";
+#ifdef _WIN32
+      // The Windows tests run under wine, which keeps names in UTF-8 on a Linux disk: its
+      // 255-byte limit is narrower than Windows' 255 UTF-16 units, so a name within the
+      // Windows limit may still not be written there.
+      if ((base + " (2)" + o.ext).size() > 255) continue;
+#endif
       auto first = writeNumbered(d.path, base, o.ext, "x");
       auto second = writeNumbered(d.path, base, o.ext, "x");
       ASSERT_TRUE(first && second);

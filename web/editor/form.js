@@ -314,9 +314,7 @@ var Editor = (function (C, Core, B, View, SAMPLE) {
     } else {
       s.choices = [];
     }
-    var part = $('st' + i).querySelector('.ans');
-    part.innerHTML = View.answerPart(s, i);
-    part.querySelector('[data-cmode]').focus();
+    $('st' + i).querySelector('.ans').innerHTML = View.answerPart(s, i);
     var probs = Core.problems(D);
     markCard(i, probs.marks[i] || '');
     drawPreview(probs);

@@ -67,14 +67,19 @@ var View = (function (C, Core) {
 
   var ANSWER_NOTE = 'המשחק סולח על אות רגילה במקום אות סופית, על מספר במילים במקום בספרות, ועל אות אחת שגויה במילה ארוכה.';
 
+  // The switch between a typed answer and answers to choose. It stands on a
+  // row of its own above the task, so that Tab always moves down the card.
+  function choiceSwitch(s, i) {
+    return '<label class="check cmode"><input type="checkbox"' + attr('data-cmode', i) +
+      (Core.hasChoices(s) ? ' checked' : '') + '><span>תשובה לבחירה <small>' + Core.CHOICES.min + ' עד ' +
+      Core.CHOICES.max + ' תשובות, והקבוצה בוחרת אחת</small></span></label>';
+  }
+
   // The typed answer, or, once the station offers answers to choose, their
   // rows: always CHOICES.max of them, the first the right one.
   function answerPart(s, i) {
-    var on = Core.hasChoices(s);
-    var h = '<label class="check cmode"><input type="checkbox"' + attr('data-cmode', i) + (on ? ' checked' : '') +
-      '><span>תשובה לבחירה <small>' + Core.CHOICES.min + ' עד ' + Core.CHOICES.max +
-      ' תשובות, והקבוצה בוחרת אחת</small></span></label>';
-    if (!on) {
+    var h = '';
+    if (!Core.hasChoices(s)) {
       return h + field('a', 'answer', i, 'התשובה (לא חובה)', 'כמה תשובות? מפרידים ביניהן בקו נטוי (/)', s.answer, false, ANSWER_NOTE);
     }
     h += '<div class="choices" role="group"' + attr('aria-label', 'תשובות לבחירה, תחנה ' + (i + 1)) + '>';
@@ -123,7 +128,7 @@ var View = (function (C, Core) {
       field('p', 'place', i, 'איפה מחביאים', 'למשל: ארון הספרים', s.place) +
       field('c', 'clue', i, 'הרמז שמוביל לכאן', 'חידה שמובילה למקום הזה, בלי לכתוב את שמו', s.clue, true) +
       field('h', 'hint', i, 'רמז קל יותר (לא חובה)', 'לקבוצה שנתקעה: רמז נוסף לאותו מקום', s.hint) +
-      '<div class="g2">' +
+      choiceSwitch(s, i) + '<div class="g2">' +
       field('t', 'task', i, 'משימה או שאלה בתחנה (לא חובה)', 'למשל: כמה ימים חנוכה?', s.task) +
       '<div class="ans">' + answerPart(s, i) + '</div>' +
       '</div>' + picSlot(s.pic, i) + (mark ? '<p class="why">' + esc(why(mark)) + '</p>' : '') + '</div>';
