@@ -206,7 +206,8 @@ test('finish codes', async (t) => {
     await page.emulateMedia({ reducedMotion: 'reduce' });
     const T1 = Date.UTC(2026, 11, 14, 15);
     await page.clock.setFixedTime(T1);
-    await page.goto(await playAddress(hunt, packed(h)));
+    // Help costs nothing in this hunt, so the board allows no minutes of help past its clock.
+    await page.goto(await playAddress(hunt, packed({ ...h, hintMin: 0, skipMin: 0 })));
     await page.click('[data-act="org"]');
     await page.click('[data-act="ostart"]');
     const name = f.d.teams[TEAM].name;
