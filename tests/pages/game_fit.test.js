@@ -90,7 +90,11 @@ async function axeAll(page) {
 test('the phone file fits phones and fingers', async (t) => {
   const hunt = await startHunt();
   const browser = await launchBrowser();
-  t.after(async () => { await browser.close(); hunt.stop(); });
+  // The phone file plays from file:// and never asks the program; a walk through every
+  // screen at three sizes can outlast the watchdog's 45 seconds, so the program is kept
+  // alive as a window would.
+  const keep = setInterval(() => fetch(`${hunt.base}/alive`).catch(() => {}), 5000);
+  t.after(async () => { clearInterval(keep); await browser.close(); hunt.stop(); });
   fs.mkdirSync(SHOTS, { recursive: true });
 
   for (const [label, h, team] of [['sample', sample(), 1], ['crowded', crowded(), 7]]) {

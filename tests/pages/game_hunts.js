@@ -98,9 +98,10 @@ async function playRoute(page, f, team, press) {
 
 // Opens the organiser screen from the intro. A phone file asks for the organiser's code
 // first; the program's own window (and a phone file already opened once) does not.
-// `press` is how a button is pressed (a click, or a tap on a phone).
+// `press` is how a button is pressed (a click, or a tap on a phone). A page already at the
+// code's door is let through it.
 async function openOrg(page, hunt, press = (sel) => page.click(sel)) {
-  await press('[data-act="org"]');
+  if (!(await page.$('#orgIn'))) await press('[data-act="org"]');
   await page.waitForSelector('#orgIn, [data-act="ostart"]');
   if (await page.$('#orgIn')) {
     await page.fill('#orgIn', Core.orgCode(Core.normalize(hunt)));
