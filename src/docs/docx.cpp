@@ -87,8 +87,12 @@ std::string blockXML(const DocBlock& b, DocPics& pics) {
   }
   if (b.T == "h1") return paraXMLKeep(b.Runs, "Heading1", b.Align, 22, 8, false, pics);
   if (b.T == "h2") return paraXMLKeep(b.Runs, "Heading2", b.Align, 15, 6, false, pics);
+  // A break is one point tall: a part that fills its page to the last lines
+  // must not push the break itself onto a page of its own, which would print blank.
   if (b.T == "break")
-    return "<w:p><w:pPr><w:bidi/></w:pPr><w:r><w:br w:type=\"page\"/></w:r></w:p>";
+    return "<w:p><w:pPr><w:bidi/><w:spacing w:before=\"0\" w:after=\"0\" w:line=\"20\" "
+           "w:lineRule=\"exact\"/></w:pPr><w:r><w:rPr><w:sz w:val=\"2\"/></w:rPr><w:br "
+           "w:type=\"page\"/></w:r></w:p>";
   if (b.T == "table") return tableXML(b, pics);
   return "";
 }

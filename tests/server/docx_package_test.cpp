@@ -105,11 +105,9 @@ TEST(DocxPackage, TheSampleKitOpensCleanlyInOtherPrograms) {
   Ran info = run("pdfinfo " + shellQuote(out + "/dod ev ivadid של חנוכה.pdf"));
   ASSERT_EQ(info.status, 0) << info.out;
   // The guide, 6 station signs and the treasure's, 3 card tables, the help cards, 3 sheets,
-  // the treasure page and 3 certificates: each starts a page. The guide, grown by the
-  // organiser's code and the help line, fills its page, and LibreOffice sets the page break
-  // after it on a page of its own: one page more than the breaks.
+  // the treasure page and 3 certificates: each starts a page, and each fits on one.
   EXPECT_EQ(breaks + 1, 19u);
-  EXPECT_NE(info.out.find("Pages:           " + std::to_string(breaks + 2) + "\n"),
+  EXPECT_NE(info.out.find("Pages:           " + std::to_string(breaks + 1) + "\n"),
             std::string::npos)
       << info.out;
 }

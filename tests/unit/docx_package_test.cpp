@@ -210,7 +210,9 @@ TEST(Docx, BlocksOfEachKind) {
           sized(30, "ב") +
           R"(</w:p><w:p><w:pPr><w:keepNext/><w:bidi/><w:spacing w:before="0" w:after="60"/></w:pPr>)" +
           sized(24, "ג") +
-          R"(</w:p><w:p><w:pPr><w:bidi/></w:pPr><w:r><w:br w:type="page"/></w:r></w:p>)"
+          R"(</w:p>)"
+          R"(<w:p><w:pPr><w:bidi/><w:spacing w:before="0" w:after="0" w:line="20" w:lineRule="exact"/></w:pPr>)"
+          R"(<w:r><w:rPr><w:sz w:val="2"/></w:rPr><w:br w:type="page"/></w:r></w:p>)"
           R"(<w:p><w:pPr><w:bidi/><w:spacing w:before="0" w:after="120"/></w:pPr></w:p>)"
           R"(<w:p><w:pPr><w:bidi/><w:spacing w:before="0" w:after="120"/></w:pPr></w:p>)"
           R"(<w:p><w:pPr><w:bidi/><w:spacing w:before="0" w:after="120"/></w:pPr></w:p>)" +
