@@ -105,7 +105,7 @@ var View = (function (C, Core) {
       '<button type="button" class="btn"' + attr('data-pic-add', key) + attr('aria-label', 'תמונה ל' + (key === 't' ? 'מטמון' : whose)) +
       '>📷 תמונה</button>';
     if (pic) {
-      h += '<button type="button" class="btn"' + attr('data-pic-del', key) + attr('aria-label', 'הסרת התמונה של ' + whose) +
+      h += '<button type="button" class="btn"' + attr('data-pic-del', key) + attr('aria-label', 'הסרה של התמונה של ' + whose) +
         '>הסרה</button>';
     }
     h += '</span>';
