@@ -78,11 +78,10 @@ var View = (function (C, Core) {
   // The typed answer, or, once the station offers answers to choose, their
   // rows: always CHOICES.max of them, the first the right one.
   function answerPart(s, i) {
-    var h = '';
     if (!Core.hasChoices(s)) {
-      return h + field('a', 'answer', i, 'התשובה (לא חובה)', 'כמה תשובות? מפרידים ביניהן בקו נטוי (/)', s.answer, false, ANSWER_NOTE);
+      return field('a', 'answer', i, 'התשובה (לא חובה)', 'כמה תשובות? מפרידים ביניהן בקו נטוי (/)', s.answer, false, ANSWER_NOTE);
     }
-    h += '<div class="choices" role="group"' + attr('aria-label', 'תשובות לבחירה, תחנה ' + (i + 1)) + '>';
+    var h = '<div class="choices" role="group"' + attr('aria-label', 'תשובות לבחירה, תחנה ' + (i + 1)) + '>';
     for (var k = 0; k < Core.CHOICES.max; k++) {
       var id = 'ch' + i + '_' + k;
       var label = k === 0 ? '✔ התשובה הנכונה' : 'תשובה לא נכונה ' + k;
