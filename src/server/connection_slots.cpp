@@ -3,11 +3,24 @@
 // after its number has been reused by a new connection.
 #include "server/connection_slots.h"
 
+#include <algorithm>
+
 namespace hunt {
 
-std::optional<ConnectionSlots::Id> ConnectionSlots::admit(net::Socket s) {
-  std::lock_guard<std::mutex> lock(mu_);
+std::optional<ConnectionSlots::Id> ConnectionSlots::admit(net::Socket s,
+                                                          std::chrono::milliseconds patience) {
+  std::unique_lock<std::mutex> lock(mu_);
   auto now = std::chrono::steady_clock::now();
+  auto until = now + patience;
+  for (;;) {
+    if (auto id = tryAdmit(s, now)) return id;
+    if (now >= until) return std::nullopt;
+    changed_.wait_until(lock, nextLate(until));
+    now = std::chrono::steady_clock::now();
+  }
+}
+
+std::optional<ConnectionSlots::Id> ConnectionSlots::tryAdmit(net::Socket s, TimePoint now) {
   if (holding_ >= cap_) {
     if (ending_ >= cap_) return std::nullopt;
     Entry* oldest = nullptr;
@@ -28,6 +41,13 @@ std::optional<ConnectionSlots::Id> ConnectionSlots::admit(net::Socket s) {
   return id;
 }
 
+ConnectionSlots::TimePoint ConnectionSlots::nextLate(TimePoint until) const {
+  for (const auto& [id, e] : entries_)
+    if (e.wait == Wait::body && !e.evicted && e.sock != net::kNoSocket)
+      until = std::min(until, e.since + bodyLate_);
+  return until;
+}
+
 void ConnectionSlots::set(Id id, Wait wait) {
   std::lock_guard<std::mutex> lock(mu_);
   auto it = entries_.find(id);
@@ -37,6 +57,7 @@ void ConnectionSlots::set(Id id, Wait wait) {
   // request for a connection kept alive, and from the end of the head for a body.
   if (wait != it->second.wait) it->second.since = std::chrono::steady_clock::now();
   it->second.wait = wait;
+  changed_.notify_all();
 }
 
 void ConnectionSlots::waitingForHead(Id id, bool waiting) {
@@ -59,6 +80,7 @@ void ConnectionSlots::release(Id id) {
   if (it == entries_.end()) return;
   --(it->second.evicted ? ending_ : holding_);
   entries_.erase(it);
+  changed_.notify_all();
 }
 
 int ConnectionSlots::holding() const {

@@ -6,12 +6,16 @@
 // head has come whole keeps its slot while its body arrives in good time and while it is
 // answered. A body is late once it has taken longer than any sane local sender needs, so a
 // local process that holds every slot with bodies that trickle in gives way as idle
-// connections do. A connection that gives way is told
+// connections do. When no slot can be made at once, a new connection may wait a little:
+// bodies that all began together (a flood that reconnected at one moment) turn late
+// together, so a window that came in between is let in then rather than refused.
+// A connection that gives way is told
 // to end at once; until its thread is done it counts apart, under the same cap, so the
 // threads stay bounded by twice the cap.
 #pragma once
 
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <map>
 #include <mutex>
@@ -29,9 +33,10 @@ class ConnectionSlots {
   ConnectionSlots(int cap, std::chrono::milliseconds bodyLate) : cap_(cap), bodyLate_(bodyLate) {}
 
   // A slot for a new connection on the socket, which starts out waiting for a head.
-  // Nothing when every slot is held by a connection with a whole head whose body is not
-  // late, or when as many connections as the cap are still ending.
-  std::optional<Id> admit(net::Socket s);
+  // Nothing when, for all of `patience`, every slot is held by a connection with a whole
+  // head whose body is not late, or as many connections as the cap are still ending.
+  std::optional<Id> admit(net::Socket s,
+                          std::chrono::milliseconds patience = std::chrono::milliseconds(0));
 
   // The connection waits for a request head from now on (true), or has one whole (false).
   void waitingForHead(Id id, bool waiting);
@@ -50,18 +55,23 @@ class ConnectionSlots {
   int ending() const;
 
  private:
+  using TimePoint = std::chrono::steady_clock::time_point;
   // What the connection waits for, since when.
   enum class Wait { head, body, none };
   struct Entry {
     net::Socket sock;
     Wait wait = Wait::head;
     bool evicted = false;
-    std::chrono::steady_clock::time_point since;
+    TimePoint since;
   };
 
+  std::optional<Id> tryAdmit(net::Socket s, TimePoint now);
+  // When the next body still read turns late; `until` when none will sooner.
+  TimePoint nextLate(TimePoint until) const;
   void set(Id id, Wait wait);
 
   mutable std::mutex mu_;
+  std::condition_variable changed_;  // a slot freed or a connection turned waiting
   std::map<Id, Entry> entries_;
   int cap_;
   std::chrono::milliseconds bodyLate_;

@@ -305,7 +305,9 @@ void serveHttp(net::Socket listener, HttpHandler handler) {
   for (;;) {
     net::Socket s = net::acceptConnection(listener);
     if (s == net::kNoSocket) return;
-    std::optional<ConnectionSlots::Id> id = slots->admit(s);
+    // Waiting here holds later connections in the listener's queue, which is where they
+    // belong until a slot is free.
+    std::optional<ConnectionSlots::Id> id = slots->admit(s, scaledLimit(kBodyLate));
     if (!id) {
       net::closeSocket(s);
       continue;

@@ -52,9 +52,9 @@ void serveConnection(ByteStream& io, const HttpHandler& handler);
 // Serves connections from the listener until accepting fails; each connection runs on a
 // detached thread of its own, so a slow request never holds up another. At
 // kMaxConnections, a new connection takes the slot of the one that has waited longest for
-// a request head or a late body (see ConnectionSlots); when every slot holds a request
-// served in good time, and for any
-// connection whose thread cannot be made, the new connection is closed at once.
+// a request head or a late body (see ConnectionSlots). When every slot holds a request
+// served in good time for as long as a body takes to turn late, and for any connection
+// whose thread cannot be made, the new connection is closed.
 void serveHttp(net::Socket listener, HttpHandler handler);
 
 // Writes one answer in HTTP/1.1 form; exposed for the server's own tests.

@@ -221,9 +221,10 @@ TEST(Connections, AFloodOfIdleConnectionsGivesWayToAWindow) {
 
 // A local process that holds every slot with whole heads and bodies that trickle in (one
 // byte every five seconds, a tenth of it here), reconnecting whenever it is cut off: the
-// bodies are late long before their time limit, so the program's own window is still
-// answered within the head limit, every time, and keeps the program alive past the
-// watchdog's limit. The flood marks itself as another site's, so it is no contact.
+// bodies are late long before their time limit (and a window that comes while every body
+// is fresh, just after the flood reconnected, waits until they turn late), so the
+// program's own window is still answered within the head limit, every time, and keeps the
+// program alive past the watchdog's limit. The flood marks itself as another site's, so it is no contact.
 TEST(Connections, SlowBodiesInEverySlotGiveWayToAWindow) {
   Hunt h({.timeScale = 0.1});
   std::string head = "POST /api/save HTTP/1.1\r\nHost: " + h.host() + "\r\nX-Token: " + h.token() +
@@ -278,8 +279,8 @@ TEST(Connections, SlowBodiesInEverySlotGiveWayToAWindow) {
 
 // Clients that send requests for the editor page and never read the answers: each holds a
 // connection until the stall limit passes without progress (3 of the 10 seconds here).
-// Past the connection cap, new connections are closed at once; once the limits end the idle
-// ones, everyone is served.
+// Past the connection cap, new connections wait briefly for a slot or are closed; once the
+// limits end the idle ones, everyone is served.
 TEST(Connections, ClientsThatNeverReadAreCutAndServingResumes) {
   Hunt h({.timeScale = 0.3});
   std::string get = "GET / HTTP/1.1\r\nHost: " + h.host() + "\r\n\r\n";
@@ -298,9 +299,9 @@ TEST(Connections, ClientsThatNeverReadAreCutAndServingResumes) {
     pollfd p{fd, POLLIN, 0};
     ASSERT_EQ(::poll(&p, 1, 3000), 1);
   }
-  // The cap is reached: a new connection is closed without an answer.
-  EXPECT_EQ(h.request("GET", "/alive").status, 0);
-  EXPECT_GT(triesUntilServed(h, 100), 0);  // the stall limit, then served again
+  // The cap is reached. A new connection waits a little for a hog that passes between two
+  // of its requests, or is closed; once the stall limit ends the hogs, everyone is served.
+  EXPECT_GT(triesUntilServed(h, 100), 0);
   for (int fd : hogs) ::close(fd);
   EXPECT_TRUE(h.alive());
 }

@@ -92,8 +92,8 @@ TEST(ConnectionSlots, ALateBodyGivesWayAndATimelyOneKeepsItsSlot) {
   slots.waitingForHead(*b, false);  // b is answered: never told to end
   EXPECT_FALSE(slots.admit(p.add())) << "a's body is not late yet";
   EXPECT_FALSE(p.ended(0));
-  std::this_thread::sleep_for(60ms);
-  auto c = slots.admit(p.add());
+  // A new connection that may wait is let in when a's body turns late.
+  auto c = slots.admit(p.add(), 1h);
   ASSERT_TRUE(c);
   EXPECT_TRUE(p.ended(0));
   EXPECT_FALSE(p.ended(1));
@@ -101,9 +101,30 @@ TEST(ConnectionSlots, ALateBodyGivesWayAndATimelyOneKeepsItsSlot) {
   slots.waitingForHead(*c, false);
   slots.readingBody(*c, true);
   slots.readingBody(*c, false);
-  std::this_thread::sleep_for(60ms);
-  EXPECT_FALSE(slots.admit(p.add()));
+  EXPECT_FALSE(slots.admit(p.add(), 100ms)) << "past the late mark, still answered";
   EXPECT_FALSE(p.ended(2));
+}
+
+// A new connection that may wait takes a slot as soon as one is freed or its holder starts
+// waiting for a head again.
+TEST(ConnectionSlots, AWaitingConnectionTakesTheFirstSlotThatOpens) {
+  Pairs p;
+  ConnectionSlots slots(2, 1h);
+  auto a = slots.admit(p.add());
+  auto b = slots.admit(p.add());
+  slots.waitingForHead(*a, false);
+  slots.waitingForHead(*b, false);
+  auto c = p.add(), d = p.add();
+  std::thread freeing([&] {
+    slots.release(*a);
+    slots.waitingForHead(*b, true);
+  });
+  auto cid = slots.admit(c, 1h);
+  ASSERT_TRUE(cid);
+  slots.waitingForHead(*cid, false);
+  EXPECT_TRUE(slots.admit(d, 1h));
+  freeing.join();
+  EXPECT_TRUE(p.ended(1)) << "b waited for a head, so it gave way";
 }
 
 }  // namespace
