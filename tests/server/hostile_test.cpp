@@ -224,7 +224,8 @@ TEST(Connections, AFloodOfIdleConnectionsGivesWayToAWindow) {
 // bodies are late long before their time limit (and a window that comes while every body
 // is fresh, just after the flood reconnected, waits until they turn late), so the
 // program's own window is still answered within the head limit, every time, and keeps the
-// program alive past the watchdog's limit. The flood marks itself as another site's, so it is no contact.
+// program alive past the watchdog's limit. The flood marks itself as another site's, so it is no
+// contact.
 TEST(Connections, SlowBodiesInEverySlotGiveWayToAWindow) {
   Hunt h({.timeScale = 0.1});
   std::string head = "POST /api/save HTTP/1.1\r\nHost: " + h.host() + "\r\nX-Token: " + h.token() +
