@@ -4,7 +4,6 @@
 #include "app/startup.h"
 
 #include <chrono>
-#include <cstdlib>
 #include <optional>
 #include <string>
 #include <thread>
@@ -16,6 +15,7 @@
 #include "host/probe.h"
 #include "host/process.h"
 #include "host/running_mark.h"
+#include "host/seams.h"
 #include "host/task.h"
 #include "server/http_server.h"
 #include "server/router.h"
@@ -27,17 +27,11 @@ namespace {
 
 constexpr int kTakeoverTries = 40;
 constexpr auto kTakeoverWait = std::chrono::milliseconds(250);
-constexpr auto kFirstWindowDelay = std::chrono::milliseconds(150);
 constexpr const char* kCannotStart = "התוכנה לא הצליחה להיפתח. נסו להפעיל מחדש את המחשב.";
 
-// The fixed port; HUNT_PORT moves it for tests that must not meet a running copy.
+// The fixed port, or the one a test gave (HUNT_PORT).
 int fixedPort() {
-  const char* p = std::getenv("HUNT_PORT");
-  if (p && *p) {
-    int v = std::atoi(p);
-    if (v > 0 && v < 65536) return v;
-  }
-  return appInfo.Port;
+  return seams().port ? seams().port : appInfo.Port;
 }
 
 std::string editorAddress() {
@@ -109,12 +103,10 @@ void run(const std::vector<std::string>& args) {
     return;
   }
   std::string address = given ? huntWindowAddress(std::move(*given)) : editorAddress();
-  // The window waits a moment so the listener is ready; without a task it opens at once,
-  // and its first request waits in the listener's queue.
-  if (!startTask([address] {
-        std::this_thread::sleep_for(kFirstWindowDelay);
-        openApp(address, 1400, 900, true);
-      }))
+  // The listener is bound and listening: the window's first request waits in its queue
+  // until serving begins, so the window opens at once, on a task of its own so that
+  // starting the browser and serving go side by side.
+  if (!startTask([address] { openApp(address, 1400, 900, true); }))
     openApp(address, 1400, 900, true);
   HttpHandler router = makeRouter(routeTable(quit));
   announce(address);

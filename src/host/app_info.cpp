@@ -1,8 +1,9 @@
-// The site address setting: the build's value, or HUNT_SITE from the environment.
+// The site address setting: the build's value, or the HUNT_SITE seam (host/seams.h).
 #include "host/app_info.h"
 
-#include <cstdlib>
 #include <string_view>
+
+#include "host/seams.h"
 
 #ifndef HUNT_SITE_DEFAULT
 #define HUNT_SITE_DEFAULT "https://tovrel.example"
@@ -34,8 +35,7 @@ std::string trimSlashes(std::string site) {
 }  // namespace
 
 std::string siteAddress() {
-  const char* env = std::getenv("HUNT_SITE");
-  if (env && *env) {
+  if (const std::string& env = seams().site; !env.empty()) {
     std::string site = trimSlashes(env);
     if (validSite(site)) return site;
   }

@@ -1,9 +1,8 @@
 // Linux form of the desktop services: XDG folders, a Chromium-family browser on the search
 // path for program windows, xdg-open for links, files and folders, the freedesktop file
 // manager interface for showing a file selected, and zenity or kdialog for the message box.
-//
-// Test seams, read from the environment: HUNT_BROWSER (the browser to start instead of the
-// search) and HUNT_OPENER (the command used instead of xdg-open and the file manager call).
+// Tests replace the browser and the opener through HUNT_BROWSER and HUNT_OPENER
+// (host/seams.h).
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -17,8 +16,10 @@
 #include <vector>
 
 #include "host/app_info.h"
+#include "host/browser_names.h"
 #include "host/desktop.h"
 #include "host/runner.h"
+#include "host/seams.h"
 #include "host/task.h"
 
 namespace hunt {
@@ -78,7 +79,7 @@ bool runToEnd(const std::vector<std::string>& args,
 
 // The command that opens addresses, files and folders.
 std::string opener() {
-  std::string o = env("HUNT_OPENER");
+  std::string o = seams().opener;
   return o.empty() ? std::string("xdg-open") : o;
 }
 
@@ -129,10 +130,9 @@ std::string outputDir() {
 }
 
 std::string edgePath() {
-  std::string forced = env("HUNT_BROWSER");
+  std::string forced = seams().browser;
   if (!forced.empty()) return exists(forced) ? forced : std::string();
-  for (const char* name : {"microsoft-edge", "microsoft-edge-stable", "google-chrome",
-                           "google-chrome-stable", "chromium", "chromium-browser"}) {
+  for (const char* name : kBrowserNames) {
     std::string p = findOnPath(name);
     if (!p.empty()) return p;
   }
@@ -191,7 +191,7 @@ std::string fileURL(const std::string& path) {
 }
 
 void selectInFolder(const std::string& path) {
-  std::string forced = env("HUNT_OPENER");
+  std::string forced = seams().opener;
   if (!forced.empty()) {
     startDetached({forced, "--select", path});
     return;

@@ -3,9 +3,8 @@
 // folders, Explorer for showing a file selected, and MessageBoxW for the one message box.
 // The three system functions the folders and the box need are resolved from their
 // libraries on first use, from the system folder only.
-//
-// Test seams, read from the environment: HUNT_BROWSER (the browser to start instead of
-// Edge) and HUNT_OPENER (the command used instead of the URL handler and Explorer).
+// Tests replace the browser and the opener through HUNT_BROWSER and HUNT_OPENER
+// (host/seams.h).
 #include <shlobj.h>
 
 #include <cstdio>
@@ -15,6 +14,7 @@
 #include "host/app_info.h"
 #include "host/desktop.h"
 #include "host/runner.h"
+#include "host/seams.h"
 #include "host/win32.h"
 
 namespace hunt {
@@ -67,7 +67,7 @@ std::string systemProgram(const char* name, bool windowsFolder) {
 
 // Opens an address, a document or a folder through the shell's URL protocol handler.
 void shellOpen(const std::string& target) {
-  std::string forced = win::env("HUNT_OPENER");
+  std::string forced = seams().opener;
   if (!forced.empty()) {
     startDetached({forced, target});
     return;
@@ -106,7 +106,7 @@ std::string outputDir() {
 }
 
 std::string edgePath() {
-  std::string forced = win::env("HUNT_BROWSER");
+  std::string forced = seams().browser;
   if (!forced.empty()) return exists(forced) ? forced : std::string();
   for (const char* var : {"ProgramFiles(x86)", "ProgramFiles", "LocalAppData"}) {
     std::string base = win::env(var);
@@ -143,7 +143,7 @@ void openFile(const std::string& path) {
 }
 
 void selectInFolder(const std::string& path) {
-  std::string forced = win::env("HUNT_OPENER");
+  std::string forced = seams().opener;
   if (!forced.empty()) {
     startDetached({forced, "--select", path});
     return;

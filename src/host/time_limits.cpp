@@ -1,24 +1,12 @@
 // Reading the test-time factor of the program's time limits.
 #include "host/time_limits.h"
 
-#include <charconv>
-#include <cstdlib>
-#include <cstring>
+#include "host/seams.h"
 
 namespace hunt {
 
-double timeScaleFrom(const char* text) {
-  if (!text || !*text) return 1.0;
-  double v = 0;
-  const char* end = text + std::strlen(text);
-  auto [at, err] = std::from_chars(text, end, v, std::chars_format::fixed);
-  if (err != std::errc() || at != end) return 1.0;
-  return v > 0 && v <= 1 ? v : 1.0;
-}
-
 double timeScale() {
-  static const double scale = timeScaleFrom(std::getenv("HUNT_TIME_SCALE"));
-  return scale;
+  return seams().timeScale;
 }
 
 std::chrono::milliseconds scaledLimit(std::chrono::milliseconds limit) {

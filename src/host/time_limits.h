@@ -8,12 +8,7 @@
 
 namespace hunt {
 
-// The factor that HUNT_TIME_SCALE holds: a decimal number above 0 and at most 1 ("0.1"
-// makes every limit a tenth). Anything else (unset, empty, not wholly a number, zero,
-// negative, above 1) gives 1, so a stray value can never lengthen or remove a limit.
-double timeScaleFrom(const char* text);
-
-// The factor of this process, read from the environment once.
+// The factor of this process: HUNT_TIME_SCALE (host/seams.h), 1 when unset.
 double timeScale();
 
 // `limit` as this process applies it: times timeScale(), never under one millisecond.

@@ -1,5 +1,5 @@
 // The in-memory job store and the routes that open and serve the game and print kit
-// windows. jobsMu guards the map (and the clock) and nothing else; no other lock is taken
+// windows. jobsMu guards the map and nothing else; no other lock is taken
 // while it is held.
 #include "server/jobs.h"
 
@@ -11,6 +11,7 @@
 #include "host/desktop.h"
 #include "host/ids.h"
 #include "host/process.h"
+#include "host/seams.h"
 #include "host/task.h"
 #include "server/pages.h"
 #include "server/router.h"
@@ -22,11 +23,6 @@ constexpr const char* kGone = "החלון הזה כבר לא פעיל. אפשר 
 
 std::mutex jobsMu;
 std::map<std::string, std::shared_ptr<const Job>, std::less<>> jobs;
-JobClock jobClock;
-
-std::chrono::steady_clock::time_point now() {
-  return jobClock ? jobClock() : std::chrono::steady_clock::now();
-}
 
 // Opens a window in a task of its own, so the API answer never waits for the browser.
 void openWindowLater(std::string address, int width, int height) {
@@ -45,7 +41,7 @@ void servePage(Request& req, Response& res, const std::string& tmpl) {
 
 std::string addJob(std::optional<std::string> data, std::optional<std::vector<std::string>> parts) {
   std::lock_guard<std::mutex> lock(jobsMu);
-  auto t = now();
+  auto t = steadyNow();
   // A job of exactly kJobLife stays; only one strictly older goes.
   std::erase_if(jobs, [t](const auto& entry) { return t - entry.second->made > kJobLife; });
   std::string id = newID();
@@ -57,11 +53,6 @@ std::shared_ptr<const Job> getJob(std::string_view id) {
   std::lock_guard<std::mutex> lock(jobsMu);
   auto it = jobs.find(id);
   return it == jobs.end() ? nullptr : it->second;
-}
-
-void setJobClock(JobClock clock) {
-  std::lock_guard<std::mutex> lock(jobsMu);
-  jobClock = std::move(clock);
 }
 
 ApiResult apiPlay(Request& req) {

@@ -30,15 +30,12 @@ struct Job {
 // How long a job stays at the least.
 inline constexpr auto kJobLife = std::chrono::hours(2);
 
-// Stores a new job and returns its id; sweeps out jobs older than kJobLife first.
+// Stores a new job and returns its id; sweeps out jobs older than kJobLife first. Ages are
+// read from steadyNow() (host/seams.h), so a unit test can move the clock.
 std::string addJob(std::optional<std::string> data, std::optional<std::vector<std::string>> parts);
 
 // The job of that id, or nothing. Does not look at its age and does not remove it.
 std::shared_ptr<const Job> getJob(std::string_view id);
-
-// The clock the store reads; tests set their own, nullptr restores the steady clock.
-using JobClock = std::function<std::chrono::steady_clock::time_point()>;
-void setJobClock(JobClock clock);
 
 // /api/play and /api/print: store a job and open its window in a task of its own.
 ApiResult apiPlay(Request& req);

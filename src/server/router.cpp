@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "host/process.h"
+#include "host/seams.h"
 
 namespace hunt {
 
@@ -77,7 +78,11 @@ static bool fromOtherSite(const Request& req) {
 
 HttpHandler makeRouter(RouteTable routes) {
   auto table = std::make_shared<const RouteTable>(std::move(routes));
-  return [table](Request& req, Response& res) {
+  // A test's own value (HUNT_INSTANCE) on every answer, refusals too: the test knows by it
+  // that its own program answers at its port. Empty in a person's program: no header.
+  std::string instance = seams().instance;
+  return [table, instance](Request& req, Response& res) {
+    if (!instance.empty()) res.set("X-Hunt-Instance", instance);
     if (req.header("Host") != serverAddr()) return writeText(res, 403, "forbidden");
     auto it = table->find(req.path);
     if (it == table->end()) it = table->find("/");

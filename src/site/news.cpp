@@ -1,10 +1,9 @@
 // Fetching from the maker's site, the news cache and the two routes.
 #include "site/news.h"
 
-#include <cstdlib>
-
 #include "host/app_info.h"
 #include "host/clock.h"
+#include "host/seams.h"
 #include "host/time_limits.h"
 #include "site/https_client.h"
 #include "store/prefs.h"
@@ -18,7 +17,7 @@ std::optional<std::string> fetchDoc(const std::string& address, std::string& bod
   req.url = address;
   req.headers = {{"Cache-Control", "no-cache"}};
   // For tests: certificates of a local stand-in for the site, trusted besides the system's.
-  if (const char* ca = std::getenv("HUNT_SITE_CA")) req.extraCA = ca;
+  req.extraCA = seams().siteCA;
   req.timeout = scaledLimit(req.timeout);
   HttpsAnswer a = httpsGet(req);
   if (a.error) return a.error;

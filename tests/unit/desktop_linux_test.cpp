@@ -8,30 +8,14 @@
 #include <map>
 
 #include "host/desktop.h"
+#include "support.h"
 
 namespace hunt {
 namespace {
 
 namespace fs = std::filesystem;
 
-// Sets the variables for one case and puts the old values back afterwards.
-class Env {
- public:
-  explicit Env(const std::map<std::string, const char*>& vars) {
-    for (const auto& [k, v] : vars) {
-      const char* old = std::getenv(k.c_str());
-      saved_[k] = old ? std::optional<std::string>(old) : std::nullopt;
-      v ? ::setenv(k.c_str(), v, 1) : ::unsetenv(k.c_str());
-    }
-  }
-  ~Env() {
-    for (const auto& [k, v] : saved_)
-      v ? ::setenv(k.c_str(), v->c_str(), 1) : ::unsetenv(k.c_str());
-  }
-
- private:
-  std::map<std::string, std::optional<std::string>> saved_;
-};
+using Env = test::ScopedEnv;
 
 TEST(Folders, SettingsAndLocalData) {
   struct Case {

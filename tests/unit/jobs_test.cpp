@@ -6,6 +6,8 @@
 
 #include <set>
 
+#include "host/seams.h"
+
 namespace hunt {
 namespace {
 
@@ -29,7 +31,7 @@ TEST(Jobs, KeepDataAndPartsAsGivenAndAbsentAsAbsent) {
 TEST(Jobs, AnOldJobLastsUntilTheNextAddJobSweepsIt) {
   Clock::time_point t0 = Clock::now();
   Clock::time_point now = t0;
-  setJobClock([&now] { return now; });
+  setTestClock([&now] { return now; });
 
   std::string a = addJob(std::string("1"), std::nullopt);
   now = t0 + kJobLife;  // exactly two hours: stays
@@ -43,7 +45,7 @@ TEST(Jobs, AnOldJobLastsUntilTheNextAddJobSweepsIt) {
   EXPECT_NE(getJob(b), nullptr);
   EXPECT_NE(getJob(c), nullptr);
 
-  setJobClock(nullptr);
+  setTestClock(nullptr);
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 
 #include "docs/pdf.h"
 #include "host/process.h"
+#include "host/seams.h"
 
 namespace hunt {
 namespace {
@@ -37,6 +38,7 @@ struct Home {
     ::setenv("XDG_DOCUMENTS_DIR", (path + "/docs").c_str(), 1);
     ::setenv("HUNT_OPENER", "/bin/true", 1);
     ::setenv("HUNT_BROWSER", (path + "/browser.sh").c_str(), 1);
+    reloadSeams();
   }
   ~Home() { fs::remove_all(path); }
 
@@ -128,6 +130,7 @@ TEST(PrintPDF, FailuresLeaveNoFile) {
 TEST(PrintPDF, WithoutABrowserSaysSo) {
   Home home;
   ::setenv("HUNT_BROWSER", (home.path + "/no-such-browser").c_str(), 1);
+  reloadSeams();
   fs::create_directories(home.docs());
   EXPECT_EQ(printPDF("http://127.0.0.1:9/kit", home.docs() + "/kit.pdf"), kPdfNoBrowser);
   EXPECT_TRUE(fs::is_empty(home.docs()));
@@ -235,6 +238,7 @@ TEST(ApiPdf, TheBusyCounterIsRaisedWhilePrintingAndLoweredOnEveryWay) {
   EXPECT_EQ(apiPdf(r).error, kPdfFailed);
   EXPECT_FALSE(busy());
   ::setenv("HUNT_BROWSER", "/no/such/browser", 1);
+  reloadSeams();
   Request r2 = post("{}");
   EXPECT_EQ(apiPdf(r2).error, kPdfNoBrowser);
   EXPECT_FALSE(busy());

@@ -12,6 +12,7 @@
 
 #include "host/disk.h"
 #include "host/process.h"
+#include "host/seams.h"
 
 #ifdef _WIN32
 #include "host/win32.h"
@@ -54,7 +55,8 @@ inline void touch(const std::string& path, const std::string& text = "x") {
   createNewFile(path, text, false);
 }
 
-// Sets or unsets (nullptr) each variable for one scope, and puts the old values back.
+// Sets or unsets (nullptr) each variable for one scope, and puts the old values back. The
+// program reads its test seams once (host/seams.h), so they are read again each time.
 class ScopedEnv {
  public:
   explicit ScopedEnv(const std::map<std::string, const char*>& vars) {
@@ -62,6 +64,7 @@ class ScopedEnv {
       saved_[k] = get(k);
       set(k, v ? std::optional<std::string>(v) : std::nullopt);
     }
+    reloadSeams();
   }
   ScopedEnv(const std::string& name, const char* value)
       : ScopedEnv(std::map<std::string, const char*>{{name, value}}) {}
@@ -69,6 +72,7 @@ class ScopedEnv {
   ScopedEnv& operator=(const ScopedEnv&) = delete;
   ~ScopedEnv() {
     for (const auto& [k, v] : saved_) set(k, v);
+    reloadSeams();
   }
 
  private:
