@@ -19,7 +19,7 @@ const path = require('path');
 
 const pages = path.join(__dirname, '..', 'tests', 'pages');
 const { launchBrowser } = require(path.join(pages, 'harness.js'));
-const { spawn } = require('child_process');
+const { spawnOwn } = require(path.join(pages, 'starter.js'));
 const fs = require('fs');
 const os = require('os');
 const { largestHunt } = require('./largest_hunt');
@@ -37,30 +37,23 @@ function median(xs) {
 async function start(exe) {
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'hunt-kit-bench-'));
   fs.writeFileSync(`${dir}/browser.sh`, `#!/bin/sh\nprintf '%s\\n' "$@" >> ${dir}/windows\n`, { mode: 0o755 });
-  const port = 20000 + Math.floor(Math.random() * 10000);
-  const child = spawn(exe, [], {
-    env: {
+  let started;
+  try {
+    started = await spawnOwn({
       PATH: '/usr/bin:/bin', HOME: dir, XDG_CONFIG_HOME: `${dir}/config`, XDG_DATA_HOME: `${dir}/data`,
-      XDG_DOCUMENTS_DIR: `${dir}/docs`, HUNT_BROWSER: `${dir}/browser.sh`, HUNT_OPENER: '/bin/true', HUNT_PORT: String(port),
-    },
-    stdio: 'ignore',
-  });
+      XDG_DOCUMENTS_DIR: `${dir}/docs`, HUNT_BROWSER: `${dir}/browser.sh`, HUNT_OPENER: '/bin/true',
+    }, 5, exe);
+  } catch (e) {
+    fs.rmSync(dir, { recursive: true, force: true });
+    throw e;
+  }
+  const { child, port, token } = started;
   const base = `http://127.0.0.1:${port}`;
   const stop = () => { child.kill('SIGKILL'); fs.rmSync(dir, { recursive: true, force: true }); };
-  for (let i = 0; i < 200; i++) {
-    try {
-      const m = /var TOKEN = "([0-9a-f]+)"/.exec(await (await fetch(base + '/')).text());
-      if (m) {
-        const windows = () => (fs.existsSync(`${dir}/windows`) ? fs.readFileSync(`${dir}/windows`, 'utf8') : '')
-          .split('\n').filter((l) => l.startsWith('--app=')).map((l) => l.slice(6));
-        const api = (route, body) => fetch(base + route, { method: 'POST', headers: { 'X-Token': m[1] }, body: JSON.stringify(body) });
-        return { base, windows, api, stop };
-      }
-    } catch (e) { /* not up yet */ }
-    await new Promise((r) => setTimeout(r, 25));
-  }
-  stop();
-  throw new Error('the program did not answer');
+  const windows = () => (fs.existsSync(`${dir}/windows`) ? fs.readFileSync(`${dir}/windows`, 'utf8') : '')
+    .split('\n').filter((l) => l.startsWith('--app=')).map((l) => l.slice(6));
+  const api = (route, body) => fetch(base + route, { method: 'POST', headers: { 'X-Token': token }, body: JSON.stringify(body) });
+  return { base, windows, api, stop };
 }
 
 // The kit address (without auto) of a print job of the largest hunt, from a started program.

@@ -17,8 +17,9 @@ const path = require('path');
 
 const exe = process.env.HUNT_EXE || path.join(__dirname, '..', 'build', 'tovrel-hunt');
 const runs = Number(process.argv[2]) || 8;
-const port = 20000 + Math.floor(Math.random() * 10000);
-const host = '127.0.0.1:' + port;
+const { spawnOwn } = require('../tests/pages/starter.js');
+
+let port, host;  // the started program's
 const sample = fs.readFileSync(path.join(__dirname, '..', 'tests', 'fixtures', 'sample_hunt.json'), 'utf8');
 
 function request(method, urlPath, body, token) {
@@ -61,23 +62,14 @@ case " $* " in *" --headless=new "*) ;; *) exit 0;; esac
 [ -n "$BARE" ] || printf '%s\\n' "$@" > ${dir}/args.txt
 exec /usr/bin/chromium --host-resolver-rules='MAP * ~NOTFOUND , EXCLUDE 127.0.0.1' --disable-background-networking --disable-component-update --disable-sync "$@"
 `, { mode: 0o755 });
-  const child = spawn(exe, [], {
-    env: {
-      PATH: '/usr/bin:/bin', HOME: dir, XDG_CONFIG_HOME: `${dir}/config`, XDG_DATA_HOME: `${dir}/data`,
-      XDG_DOCUMENTS_DIR: `${dir}/docs`, HUNT_BROWSER: wrapper, HUNT_OPENER: '/bin/true', HUNT_PORT: String(port),
-    },
-    stdio: 'ignore',
-  });
+  const started = await spawnOwn({
+    PATH: '/usr/bin:/bin', HOME: dir, XDG_CONFIG_HOME: `${dir}/config`, XDG_DATA_HOME: `${dir}/data`,
+    XDG_DOCUMENTS_DIR: `${dir}/docs`, HUNT_BROWSER: wrapper, HUNT_OPENER: '/bin/true',
+  }, 5, exe);
+  const { child, token } = started;
+  port = started.port;
+  host = '127.0.0.1:' + port;
   try {
-    let token = '';
-    for (let i = 0; i < 200 && !token; i++) {
-      try {
-        const m = /var TOKEN = "([0-9a-f]+)"/.exec((await request('GET', '/')).body);
-        if (m) token = m[1];
-      } catch (e) { /* not up yet */ }
-      if (!token) await new Promise((r) => setTimeout(r, 25));
-    }
-    if (!token) throw new Error('the program did not answer');
     const body = JSON.stringify({ name: 'bench', data: JSON.parse(sample), parts: null });
     const api = [];
     const bare = [];

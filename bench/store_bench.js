@@ -8,15 +8,14 @@
  *   node bench/store_bench.js            (uses build/tovrel-hunt, or HUNT_EXE)
  */
 'use strict';
-const { spawn } = require('child_process');
 const fs = require('fs');
 const http = require('http');
 const os = require('os');
 const path = require('path');
 
-const exe = process.env.HUNT_EXE || path.join(__dirname, '..', 'build', 'tovrel-hunt');
-const port = 20000 + Math.floor(Math.random() * 10000);
-const host = '127.0.0.1:' + port;
+const { spawnOwn } = require('../tests/pages/starter.js');
+
+let port, host;  // the started program's
 const agent = new http.Agent({ keepAlive: true, maxSockets: 1 });
 
 const shared = require('./largest_hunt.js');
@@ -42,18 +41,6 @@ function request(method, urlPath, body, token) {
   });
 }
 
-async function waitReady() {
-  for (let i = 0; i < 200; i++) {
-    try {
-      const a = await request('GET', '/');
-      const m = /var TOKEN = "([0-9a-f]+)"/.exec(a.body);
-      if (a.status === 200 && m) return m[1];
-    } catch (e) { /* not listening yet */ }
-    await new Promise((r) => setTimeout(r, 25));
-  }
-  throw new Error('the program did not answer');
-}
-
 async function timed(n, fn) {
   const times = [];
   for (let i = 0; i < n; i++) {
@@ -74,17 +61,16 @@ async function main() {
   const root = fs.mkdtempSync(path.join(os.tmpdir(), 'hunt-bench-'));
   const noop = path.join(root, 'noop.sh');
   fs.writeFileSync(noop, '#!/bin/sh\nexit 0\n', { mode: 0o755 });
-  const child = spawn(exe, [], {
-    stdio: 'ignore',
-    env: {
-      PATH: '/usr/bin:/bin', HOME: root,
-      XDG_CONFIG_HOME: path.join(root, 'config'), XDG_DATA_HOME: path.join(root, 'data'),
-      XDG_DOCUMENTS_DIR: path.join(root, 'docs'),
-      HUNT_BROWSER: noop, HUNT_OPENER: noop, HUNT_PORT: String(port),
-    },
+  const started = await spawnOwn({
+    PATH: '/usr/bin:/bin', HOME: root,
+    XDG_CONFIG_HOME: path.join(root, 'config'), XDG_DATA_HOME: path.join(root, 'data'),
+    XDG_DOCUMENTS_DIR: path.join(root, 'docs'),
+    HUNT_BROWSER: noop, HUNT_OPENER: noop,
   });
+  const { child, token } = started;
+  port = started.port;
+  host = '127.0.0.1:' + port;
   try {
-    const token = await waitReady();
     const api = (p, body) => request(body === undefined ? 'GET' : 'POST', p, body, token);
     const hunt = JSON.stringify(largestHunt(0));
     console.log(`largest hunt: ${Buffer.byteLength(hunt)} bytes of JSON`);

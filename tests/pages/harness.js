@@ -6,65 +6,12 @@ const { spawn } = require('node:child_process');
 const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
-const http = require('node:http');
-const net = require('node:net');
 const { chromium } = require('playwright-core');
-
-const ROOT = path.resolve(__dirname, '..', '..');
-const EXE = process.env.HUNT_EXE || path.join(ROOT, 'build', 'tovrel-hunt');
-
-function get(port, urlPath) {
-  return new Promise((resolve, reject) => {
-    const req = http.get({ host: '127.0.0.1', port, path: urlPath, headers: { Host: `127.0.0.1:${port}` } }, (res) => {
-      let body = '';
-      res.setEncoding('utf8');
-      res.on('data', (c) => (body += c));
-      res.on('end', () => resolve({ status: res.statusCode, body }));
-    });
-    req.on('error', reject);
-  });
-}
-
-// Polls until check() gives a truthy value and resolves with it; the program, the browser and
-// the stand-in site each do their work on their own time. Fails after `ms` with `what`.
-async function waitFor(check, what, ms = 5000, every = 25) {
-  const end = Date.now() + ms;
-  for (;;) {
-    const v = await check();
-    if (v) return v;
-    if (Date.now() > end) throw new Error(`timed out waiting for ${what}`);
-    await new Promise((r) => setTimeout(r, every));
-  }
-}
+const { get, waitFor, freePort, spawnOwn } = require('./starter');
 
 // The names in a folder, sorted; none when it does not exist (yet).
 function listFolder(dir) {
   return fs.existsSync(dir) ? fs.readdirSync(dir).sort() : [];
-}
-
-// A loopback port that is free now, outside the ephemeral range (so the program's own port
-// can never be one the system hands out to a client), as the C++ harness picks one.
-async function freePort() {
-  for (;;) {
-    const port = 20000 + Math.floor(Math.random() * 10000);
-    const free = await new Promise((resolve) => {
-      const probe = net.createServer();
-      probe.once('error', () => resolve(false));
-      probe.listen(port, '127.0.0.1', () => probe.close(() => resolve(true)));
-    });
-    if (free) return port;
-  }
-}
-
-// Asks for the editor page once; its token when this program's page answered.
-async function editorToken(port) {
-  try {
-    const r = await get(port, '/');
-    const m = /var TOKEN = "([0-9a-f]+)"/.exec(r.body);
-    return r.status === 200 && m ? m[1] : null;
-  } catch (e) {
-    return null; // not up yet
-  }
 }
 
 // Starts the program; resolves with { port, token, dir, stop }. With opts.dir it starts again
@@ -76,23 +23,13 @@ async function startHunt(opts = {}) {
   // The browser is a recorder: each window the program opens is written down as its --app address.
   fs.mkdirSync(`${dir}/rec`, { recursive: true });
   fs.writeFileSync(`${dir}/browser.sh`, `#!/bin/sh\nexec 2>/dev/null\nf=${dir}/rec/win.$(date +%s%N).$$\nprintf '%s\\n' "$@" > "$f.tmp" && mv "$f.tmp" "$f"\n`, { mode: 0o755 });
-  const port = await freePort();
-  const child = spawn(EXE, opts.args || [], {
-    env: {
-      PATH: '/usr/bin:/bin', HOME: dir, XDG_CONFIG_HOME: `${dir}/config`, XDG_DATA_HOME: `${dir}/data`,
-      XDG_DOCUMENTS_DIR: `${dir}/docs`, HUNT_BROWSER: `${dir}/browser.sh`, HUNT_OPENER: '/bin/true', HUNT_PORT: String(port),
-      ...opts.env,
-    },
-    stdio: 'ignore',
-  });
-  let token;
-  try {
-    token = await waitFor(() => editorToken(port), 'the program to answer', 10000);
-  } catch (e) {
-    child.kill('SIGKILL');
-    throw e;
-  }
+  const { child, port, token, instance } = await spawnOwn({
+    PATH: '/usr/bin:/bin', HOME: dir, XDG_CONFIG_HOME: `${dir}/config`, XDG_DATA_HOME: `${dir}/data`,
+    XDG_DOCUMENTS_DIR: `${dir}/docs`, HUNT_BROWSER: `${dir}/browser.sh`, HUNT_OPENER: '/bin/true',
+    ...opts.env,
+  }, { args: opts.args || [] });
   return {
+    instance,
     port, token, dir, base: `http://127.0.0.1:${port}`,
     windows() {
       return listFolder(`${dir}/rec`).filter((n) => !n.endsWith('.tmp'))
@@ -144,11 +81,16 @@ async function launchPlainBrowser(flags = []) {
 }
 
 // Opens the editor page with Base started, as a window starts: the page's own script
-// starts it once it has one; until then the helper does. Every API call the page makes is
-// written down, with its parsed body, in `calls`.
+// starts it while it loads; a page without one is started by the helper. Every API call the
+// page makes is written down, with its parsed body, in `calls`, and the path of each one
+// that has finished (answered or failed) in `done`.
 async function openBase(browser, hunt, { viewport = { width: 1400, height: 900 }, before } = {}) {
   const page = await browser.newPage({ viewport });
   const calls = [];
+  const done = [];
+  const finished = (r) => { const u = new URL(r.url()); if (u.pathname.startsWith('/api/')) done.push(u.pathname); };
+  page.on('requestfinished', finished);
+  page.on('requestfailed', finished);
   page.on('request', (r) => {
     const u = new URL(r.url());
     if (!u.pathname.startsWith('/api/')) return;
@@ -157,11 +99,12 @@ async function openBase(browser, hunt, { viewport = { width: 1400, height: 900 }
     calls.push({ path: u.pathname, method: r.method(), token: r.headers()['x-token'], body });
   });
   if (before) await before(page);
+  // The page's script asks for /api/state as it runs, before the load event; the browser
+  // reports requests in order, so by the time goto resolves the call is written down.
   await page.goto(hunt.base + '/');
-  await page.waitForTimeout(200);
   if (!calls.some((c) => c.path === '/api/state')) await page.evaluate(() => { window.started = Base.start('דף לניסיון'); });
   await page.waitForFunction(() => document.readyState === 'complete');
-  return { page, calls };
+  return { page, calls, done };
 }
 
 // The serious and critical accessibility findings of axe-core on the page as it stands.
@@ -172,4 +115,4 @@ async function axeFindings(page) {
     .map((v) => `${v.id}: ${v.nodes.map((n) => n.target.join(' ')).join(', ')}`);
 }
 
-module.exports = { startHunt, launchBrowser, launchPlainBrowser, get, openBase, axeFindings, waitFor, listFolder, freePort };
+module.exports = { spawnOwn, startHunt, launchBrowser, launchPlainBrowser, get, openBase, axeFindings, waitFor, listFolder, freePort };

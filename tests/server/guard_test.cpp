@@ -242,14 +242,7 @@ namespace {
 TEST(Opener, LinkSiteAndFolder) {
   Hunt h;
   // The recorder stamps each call when it runs, so wait for each before the next.
-  auto waitFor = [&h](std::size_t n) {
-    std::vector<std::vector<std::string>> got;
-    for (int i = 0; i < 150 && got.size() < n; ++i) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-      got = h.opened();
-    }
-    return got;
-  };
+  auto waitFor = [&h](std::size_t n) { return h.waitOpened(n); };
   ASSERT_EQ(h.api("/api/link", R"({"url":"https://example.org/?a=1&b=2"})").status, 200);
   waitFor(1);
   ASSERT_EQ(h.request("GET", "/gosite", "", {"Sec-Fetch-Site: same-origin"}).status, 204);

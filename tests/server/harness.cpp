@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -143,10 +144,32 @@ TempDir::~TempDir() {
   fs::remove_all(path, ec);
 }
 
-Hunt::Hunt(Options opts) {
+// A fresh value for HUNT_INSTANCE: 16 hex digits.
+std::string newInstance() {
+  static std::mt19937_64 gen(std::random_device{}());
+  char buf[17];
+  std::snprintf(buf, sizeof buf, "%016llx", static_cast<unsigned long long>(gen()));
+  return buf;
+}
+
+Hunt::Hunt(Options opts) : instance_(newInstance()) {
   if (!opts.home) ownHome_.emplace();
   home_ = opts.home ? opts.home : &*ownHome_;
-  port_ = opts.port ? opts.port : freePort();
+  // A port picked here is free when picked, not when the program binds it: another test
+  // may take it in between. Then this program either defers to that test's program and
+  // ends, or serves elsewhere; it never answers with this instance's value. So a start
+  // that is not proven its own is ended and made again on another port.
+  const int tries = opts.port ? 1 : 5;
+  for (int i = 0; i < tries; ++i) {
+    port_ = opts.port ? opts.port : freePort();
+    spawn(opts);
+    if (!opts.waitReady || waitOwnAnswer()) return;
+    kill();
+  }
+  throw std::runtime_error("the program did not answer as the one this test started");
+}
+
+void Hunt::spawn(const Options& opts) {
   std::map<std::string, std::string> env = {
       {"PATH", "/usr/bin:/bin"},
       {"HOME", home_->path},
@@ -156,6 +179,7 @@ Hunt::Hunt(Options opts) {
       {"HUNT_BROWSER", home_->path + "/browser.sh"},
       {"HUNT_OPENER", home_->path + "/opener.sh"},
       {"HUNT_PORT", std::to_string(port_)},
+      {"HUNT_INSTANCE", instance_},
   };
   if (opts.timeScale > 0) env["HUNT_TIME_SCALE"] = std::to_string(opts.timeScale);
   for (const auto& [k, v] : opts.env) env[k] = v;
@@ -176,24 +200,34 @@ Hunt::Hunt(Options opts) {
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 2, errPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                    0644);
+  started_ = std::chrono::steady_clock::now();
   int spawned = ::posix_spawn(&pid_, exe.c_str(), &actions, nullptr, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
   if (spawned != 0) throw std::runtime_error("cannot start " + exe);
-  if (!opts.waitReady) return;
-  // Poll a bounded number of times: an unbounded poll of a port nobody listens on could
-  // end up connected to itself.
-  for (int i = 0; i < 200; ++i) {
-    Answer a = request("GET", "/");
-    std::smatch m;
-    // A stand-in occupant of the port may answer first; only this version's page counts.
-    if (a.status == 200 && a.body.find("data-version=\"1.0.0\"") != std::string::npos &&
-        std::regex_search(a.body, m, std::regex("var TOKEN = \"([0-9a-f]+)\""))) {
-      token_ = m[1];
-      return;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(25));
+}
+
+std::optional<Answer> Hunt::ownAnswer() {
+  Answer a = request("GET", "/");
+  if (a.status != 200) return std::nullopt;
+  // A plain search: the start-up benchmark times this call, and the page is 200 kB.
+  const std::string mark = "var TOKEN = \"";
+  std::size_t at = a.body.find(mark);
+  if (at == std::string::npos) return std::nullopt;
+  at += mark.size();
+  std::size_t end = a.body.find_first_not_of("0123456789abcdef", at);
+  if (end == std::string::npos || end == at || a.body[end] != '"') return std::nullopt;
+  token_ = a.body.substr(at, end - at);
+  return a;
+}
+
+bool Hunt::waitOwnAnswer(std::chrono::milliseconds timeout) {
+  auto deadline = std::chrono::steady_clock::now() + timeout;
+  while (std::chrono::steady_clock::now() < deadline) {
+    if (ownAnswer()) return true;
+    if (!alive()) return false;  // deferred to the port's occupant, or failed
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
-  throw std::runtime_error("the program did not answer");
+  return false;
 }
 
 Hunt::~Hunt() {
@@ -223,7 +257,10 @@ Answer Hunt::request(const std::string& method, const std::string& path, const s
   if (!body.empty() || method == "POST")
     req += "Content-Length: " + std::to_string(body.size()) + "\r\n";
   req += "\r\n" + body;
-  return parseAnswer(rawExchange(port_, req));
+  Answer a = parseAnswer(rawExchange(port_, req));
+  // Whatever else answers at this port is no answer of this test's program.
+  if (a.status != 0 && a.header("X-Hunt-Instance") != instance_) return Answer{};
+  return a;
 }
 
 Answer Hunt::api(const std::string& path, const std::string& body, const std::string& method) {
@@ -273,6 +310,31 @@ std::vector<std::vector<std::string>> Hunt::opened() const {
 
 std::string Hunt::errors() const {
   return slurp(errPath_);
+}
+
+namespace {
+
+std::vector<std::vector<std::string>> waitRecords(const std::string& dir, const std::string& prefix,
+                                                  std::size_t n,
+                                                  std::chrono::milliseconds timeout) {
+  auto deadline = std::chrono::steady_clock::now() + timeout;
+  auto got = readRecords(dir, prefix);
+  while (got.size() < n && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    got = readRecords(dir, prefix);
+  }
+  return got;
+}
+
+}  // namespace
+
+std::vector<std::vector<std::string>> Hunt::waitWindows(std::size_t n,
+                                                        std::chrono::milliseconds timeout) const {
+  return waitRecords(root() + "/rec", "win", n, timeout);
+}
+std::vector<std::vector<std::string>> Hunt::waitOpened(std::size_t n,
+                                                       std::chrono::milliseconds timeout) const {
+  return waitRecords(root() + "/rec", "open", n, timeout);
 }
 
 std::optional<int> Hunt::waitExit(std::chrono::milliseconds timeout) {

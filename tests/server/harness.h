@@ -46,12 +46,16 @@ class Hunt {
   struct Options {
     int port = 0;                            // 0: a free port
     std::map<std::string, std::string> env;  // added to / overriding the defaults
-    bool waitReady = true;                   // wait until GET / answers
+    bool waitReady = true;                   // wait until its GET / answers
     const TempDir* home = nullptr;           // share folders with another process
     double timeScale = 0;                    // above 0: every time limit of the program
                                              // multiplied by it (HUNT_TIME_SCALE)
     std::vector<std::string> args;           // the program's arguments
   };
+  // Starts the program with HUNT_INSTANCE set to a value of this object's own, and counts
+  // only answers that carry it back (X-Hunt-Instance): another test's program at the same
+  // port is never taken for this one. With waitReady, a start that another program's port
+  // claim defeated is made again on another free port (not when opts.port is given).
   Hunt() : Hunt(Options{}) {}
   explicit Hunt(Options opts);
   ~Hunt();  // SIGKILL and reap, if still running
@@ -66,7 +70,8 @@ class Hunt {
   std::string outputDir() const;  // <Documents>/<folder>
   std::string root() const { return home_->path; }
 
-  // One request with the right Host header; headers are added as given.
+  // One request with the right Host header; headers are added as given. An answer without
+  // this program's instance value counts as none (status 0).
   Answer request(const std::string& method, const std::string& path, const std::string& body = "",
                  const std::vector<std::string>& headers = {});
   // An API request with the token.
@@ -83,7 +88,26 @@ class Hunt {
   bool alive();
   void kill();
 
+  // One GET / of this program: its answer (and the token taken from it), or nothing.
+  std::optional<Answer> ownAnswer();
+  // Polls ownAnswer until it comes, the process ends or the time is up.
+  bool waitOwnAnswer(std::chrono::milliseconds timeout = std::chrono::seconds(10));
+  // When the process was started (just before the spawn), for start-up timings.
+  std::chrono::steady_clock::time_point started() const { return started_; }
+  const std::string& instance() const { return instance_; }
+
+  // Polls the recorded windows or opener calls until there are at least n (a detached
+  // process writes each record on its own time); what there is at the end of the wait.
+  std::vector<std::vector<std::string>> waitWindows(
+      std::size_t n, std::chrono::milliseconds timeout = std::chrono::seconds(10)) const;
+  std::vector<std::vector<std::string>> waitOpened(
+      std::size_t n, std::chrono::milliseconds timeout = std::chrono::seconds(10)) const;
+
  private:
+  void spawn(const Options& opts);
+
+  std::string instance_;
+  std::chrono::steady_clock::time_point started_;
   std::optional<TempDir> ownHome_;
   const TempDir* home_;
   int port_;

@@ -20,8 +20,7 @@ using namespace std::chrono_literals;
 
 // Waits (bounded) until the program has started n windows.
 std::vector<std::vector<std::string>> waitWindows(const Hunt& h, std::size_t n) {
-  for (int i = 0; i < 250 && h.windows().size() < n; ++i) std::this_thread::sleep_for(20ms);
-  return h.windows();
+  return h.waitWindows(n);
 }
 
 std::vector<std::string> expectedArgs(const Hunt& h, const std::string& address) {
@@ -125,11 +124,7 @@ TEST(Startup, FirstWindowGetsExactlyTheSevenArguments) {
 
 TEST(Startup, WithoutABrowserTheDefaultBrowserOpensTheEditor) {
   Hunt h({.env = {{"HUNT_BROWSER", "/no/such/browser"}}});
-  std::vector<std::vector<std::string>> got;
-  for (int i = 0; i < 150 && got.empty(); ++i) {
-    std::this_thread::sleep_for(20ms);
-    got = h.opened();
-  }
+  auto got = h.waitOpened(1);
   ASSERT_EQ(got.size(), 1u);
   EXPECT_EQ(got[0], std::vector<std::string>{"http://" + h.host() + "/"});
   EXPECT_TRUE(h.windows().empty());
