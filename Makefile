@@ -20,7 +20,7 @@ APT_RUN := xdg-utils
 APT_TEST := chromium xvfb xauth fonts-dejavu-core culmus python3 openssl \
             unzip python3-docx libreoffice-writer-nogui poppler-utils fonts-liberation2 \
             fonts-noto-color-emoji clang libclang-rt-dev desktop-file-utils shared-mime-info \
-            libglib2.0-bin
+            libglib2.0-bin clang-format
 # `make deb`: dpkg-shlibdeps (dpkg-dev) and file, which CPack uses to find the executables.
 APT_DEB := dpkg-dev file
 
@@ -34,8 +34,8 @@ APT_WINDOWS = g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 libz-mingw-w6
 INSTALLER := $(WIN_BUILD)/TovrelHunt-Setup-1.0.0.exe
 APT_WINE := wine wine64 xvfb fonts-dejavu-core python3 openssl curl
 
-.PHONY: run test check build san san-test fuzz deps deps-test bench clean format windows deps-windows \
-        deps-wine test-windows bench-windows install uninstall deb deps-deb
+.PHONY: run test check format-check build san san-test fuzz deps deps-test bench clean format \
+        windows deps-windows deps-wine test-windows bench-windows install uninstall deb deps-deb
 
 # Where `make install` puts the program, its desktop entry, icon and file type: the
 # person's own ~/.local, or /usr/local for root. `make install PREFIX=/opt/x` chooses.
@@ -54,11 +54,18 @@ test: deps deps-test deps-deb build
 	$(MAKE) test-windows
 	$(MAKE) san-test
 
-# The everyday loop on a built tree: unit tests, server tests without outside programs
-# (Chromium, LibreOffice, wine) and the page-script tests.
-check: build
+# The everyday loop on a built tree: the C++ files' format, unit tests, server tests without
+# outside programs (Chromium, LibreOffice, wine) and the page-script tests.
+check: format-check build
 	cd $(BUILD) && ctest --output-on-failure -j2 --timeout 300 -LE outside
 	node --test tests/js/*.test.js
+
+# Every C++ file of the tree as .clang-format lays it out (`make format` rewrites them).
+CXX_FILES = $$(git ls-files 'src/*.cpp' 'src/*.h' 'tests/*.cpp' 'tests/*.h' 'bench/*.cpp' 'fuzz/*.cpp')
+format-check:
+	@command -v clang-format >/dev/null 2>&1 || \
+	  { echo "Missing clang-format; install it with: make deps-test (as root or with sudo)" >&2; exit 1; }
+	clang-format --dry-run -Werror $(CXX_FILES)
 
 # The Windows form: the unit tests and a smoke test of TovrelHunt.exe, under wine, in a
 # prefix of its own made on first use. Each part has a time limit, so a hung wine cannot
@@ -148,7 +155,7 @@ bench: deps deps-test build
 	$(MAKE) bench-windows
 
 format:
-	clang-format -i $$(git ls-files 'src/*.cpp' 'src/*.h' 'tests/*.cpp' 'tests/*.h')
+	clang-format -i $(CXX_FILES)
 
 clean:
 	rm -rf $(BUILD) $(SAN_BUILD)

@@ -16,7 +16,6 @@
 
 namespace hunt {
 
-
 // The package's entries in their order: content types, package relationships, document
 // relationships, body, styles, footer, core properties, then one media entry per picture.
 std::vector<ZipEntry> docxEntries(std::string_view title, std::string_view credit,

@@ -11,8 +11,8 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 
-#include "server/http.h"
 #include "json/json_scan.h"
+#include "server/http.h"
 
 namespace hunt {
 namespace {

@@ -8,8 +8,8 @@
 #include "host/app_info.h"
 #include "host/desktop.h"
 #include "host/file_lock.h"
-#include "server/json.h"
 #include "json/json_scan.h"
+#include "server/json.h"
 #include "store/files.h"
 #include "store/works.h"
 

@@ -11,9 +11,9 @@
 #include <string_view>
 #include <vector>
 
+#include "json/json_scan.h"
 #include "server/api.h"
 #include "server/http.h"
-#include "json/json_scan.h"
 
 namespace hunt {
 
