@@ -13,6 +13,7 @@ const path = require('node:path');
 const { execFileSync } = require('node:child_process');
 const { pathToFileURL } = require('node:url');
 const { startHunt, launchBrowser } = require('./harness');
+const { pagesWith, pagePaints, hexColour, near } = require('./pdf_read');
 const { sample, packed, facts, playRoute, playAddress, openOrg } = require('./game_hunts');
 const { load } = require('../js/load.js');
 
@@ -336,16 +337,16 @@ test('team marks', async (t) => {
     assert.deepEqual([...new Set(cardTeams)], ['0', '1', '2', '3', '4', '5', '6', '7']);
     const pdf = path.join(hunt.dir, 'kit.pdf');
     await page.pdf({ path: pdf, format: 'A4', printBackground: true, preferCSSPageSize: true });
-    // In the PDF every certificate (the last eight pages) carries its team's mark as a
+    // In the PDF every certificate (found by its title) carries its team's mark as a
     // drawing: a path outlined the way marks are, and a fill in the team's colour.
-    const pages = Number(/Pages:\s+(\d+)/.exec(execFileSync('pdfinfo', [pdf]).toString())[1]);
+    const certificates = pagesWith(pdf, 'תעודת הוקרה');
+    assert.equal(certificates.length, Core.TEAM_COLORS.length, `certificate pages: ${certificates}`);
     Core.TEAM_COLORS.forEach((c, i) => {
-      const n = String(pages - 8 + 1 + i);
-      execFileSync('pdftocairo', ['-svg', '-f', n, '-l', n, pdf, `${pdf}.${n}.svg`]);
-      const svg = fs.readFileSync(`${pdf}.${n}.svg`, 'utf8');
-      const [r, g, b] = [1, 3, 5].map((k) => Math.floor(parseInt(c.substr(k, 2), 16) / 255 * 100));
-      assert.ok(new RegExp(`fill:rgb\\(${r}[.0-9]*%,${g}[.0-9]*%,${b}[.0-9]*%\\)`).test(svg), `page ${n}: a fill in ${c}`);
-      assert.ok(/stroke-width:1\.6;[^"]*stroke-linejoin:round;/.test(svg), `page ${n}: a mark's outline`);
+      const n = certificates[i];
+      const paints = pagePaints(pdf, n);
+      assert.ok(paints.some((p) => p.fill && near(hexColour(p.fill), c.toLowerCase())), `page ${n}: a fill in ${c}`);
+      assert.ok(paints.some((p) => Math.abs(Number(p['stroke-width']) - 1.6) < 0.01 && p['stroke-linejoin'] === 'round'),
+        `page ${n}: a mark's outline`);
     });
     await (await page.$('.cards')).screenshot({ path: path.join(SHOTS, 'marks-kit-cards.png') });
     await (await page.$$('.big'))[2].screenshot({ path: path.join(SHOTS, 'marks-kit-certificate.png') });
