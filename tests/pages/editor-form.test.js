@@ -301,7 +301,9 @@ test('editor form and preview', async (t) => {
       [{ id: 'x', data: { title: 'not a hunt' } }, 'dod ev ivadid של חנוכה', 6],
       [[1, 2], 'dod ev ivadid של חנוכה', 6],
     ];
-    await page.waitForTimeout(800); // the open page's own draft write is behind us
+    // The open page plans a draft write when it loads a hunt: wait until its answer came.
+    await page.waitForFunction(() => performance.getEntriesByType('resource').some((e) => new URL(e.name).pathname === '/api/draft'),
+      null, { timeout: 10000 });
     for (const [body, title, stations] of cases) {
       assert.equal((await hunt.api('/api/draft', body)).status, 200);
       const p = await browser.newPage();

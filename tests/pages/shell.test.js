@@ -5,7 +5,7 @@
 const test = require('node:test');
 const assert = require('node:assert/strict');
 const fs = require('node:fs');
-const { startHunt, launchBrowser, openBase, axeFindings } = require('./harness');
+const { startHunt, launchBrowser, openBase, axeFindings, waitFor } = require('./harness');
 
 const GONE = 'התוכנה לא עונה. אולי היא נסגרה? פתחו אותה שוב.';
 const FAILED = 'משהו לא הצליח. נסו שוב.';
@@ -17,6 +17,13 @@ const focusedId = (page) => page.evaluate(() => document.activeElement && docume
 const waitFocus = (page, id) => page.waitForFunction((i) => document.activeElement && document.activeElement.id === i, id);
 
 // A button of the page's own to open dialogs from, so focus has somewhere to come back to.
+// Waits until the quiet update check that a window makes after its start has had its answer
+// (or failed), and the page has taken it in: `done` is openBase's list of finished calls.
+async function quietCheckDone(page, done) {
+  await waitFor(() => done.includes('/api/news'), 'the quiet update check', 60000);
+  await page.evaluate(() => new Promise((r) => setTimeout(r, 0)));
+}
+
 async function addOpener(page) {
   await page.evaluate(() => {
     if (document.getElementById('opener')) return;
@@ -353,8 +360,8 @@ test('update checks and the news strip', async (t) => {
 
   // Without the news route, or with it and no site to reach (as in tests), the check fails.
   await t.test('a check that fails: the loud one says so in words, the quiet one says nothing', async () => {
-    const { page } = await openBase(browser, hunt);
-    await page.waitForTimeout(1800);
+    const { page, done } = await openBase(browser, hunt);
+    await quietCheckDone(page, done);
     assert.equal(await shown(page, 'toast'), false);
     await page.evaluate(() => Base.showAbout(false));
     await page.click('#updBtn');
@@ -365,7 +372,7 @@ test('update checks and the news strip', async (t) => {
 
   async function withNews(answers) {
     const seen = [];
-    const { page, calls } = await openBase(browser, hunt, {
+    const { page, calls, done } = await openBase(browser, hunt, {
       before: async (p) => {
         await p.route('**/api/news', (r) => r.fulfill({ json: answers.length > 1 ? answers.shift() : answers[0] }));
         await p.route('**/api/adseen', (r) => { seen.push(JSON.parse(r.request().postData()).id); r.fulfill({ json: { ok: true } }); });
@@ -379,7 +386,7 @@ test('update checks and the news strip', async (t) => {
         }));
       },
     });
-    return { page, calls, seen };
+    return { page, calls, seen, done };
   }
 
   const ads = [
@@ -426,8 +433,8 @@ test('update checks and the news strip', async (t) => {
       [{ latest: '2.0.0', url: 'https://tovrel.example/', notes: '<u>תיקונים</u>', newer: true, ads: [] },
         'יש גרסה חדשה: 2.0.0. <u>תיקונים</u>⬇ להורדת הגרסה החדשה', 1],
     ];
-    const { page } = await withNews([cases[0][0]].concat(cases.map((c) => c[0])));
-    await page.waitForTimeout(1700); // the quiet check takes the first answer
+    const { page, done } = await withNews([cases[0][0]].concat(cases.map((c) => c[0])));
+    await quietCheckDone(page, done); // the quiet check takes the first answer
     await page.evaluate(() => Base.showAbout(false));
     for (const [, words, buttons] of cases) {
       await page.click('#updBtn');
