@@ -1,8 +1,8 @@
 // The HTTPS client's contract on every system: only https:// addresses are tried, and a
 // failed exchange hands back no status and no body, whatever the system's form left.
-#include "site/https_client.h"
+#include "host/https_client.h"
 
-#include "site/https_exchange.h"
+#include "host/https_exchange.h"
 
 namespace hunt {
 

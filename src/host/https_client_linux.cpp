@@ -12,7 +12,7 @@
 #include <iterator>
 #include <memory>
 
-#include "site/https_exchange.h"
+#include "host/https_exchange.h"
 
 namespace hunt {
 namespace {

@@ -11,87 +11,30 @@
 //
 // An extra certificate file (HUNT_SITE_CA) cannot be handed to WinHTTP, which trusts the
 // system's store only. With one, the handshake is let past an unknown issuer, and the
-// server's certificate is then checked here before its answer is read: its chain must end
-// at a certificate of the file (or be trusted by the system), and it must name the host.
-// The request itself has gone out by then; it is a plain GET that carries nothing private.
+// server's certificate is then checked before its answer is read: its chain must end at a
+// certificate of the file (or be trusted by the system), and it must name the host
+// (https_certs_windows.h). The request itself has gone out by then; it is a plain GET that
+// carries nothing private. The system functions come from winhttp_windows.h.
 #include <windows.h>
-// After windows.h, which they build on.
-#include <shlwapi.h>
-#include <wincrypt.h>
-#include <winhttp.h>
 
 #include <condition_variable>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <mutex>
 
+#include "host/https_certs_windows.h"
+#include "host/https_exchange.h"
 #include "host/task.h"
 #include "host/win32.h"
-#include "site/https_exchange.h"
+#include "host/winhttp_windows.h"
 
 namespace hunt {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-// The system functions used here, resolved once from the system folder (see win32.h);
-// complete is false when one is missing, and no exchange is then tried.
-// clang-format off
-#define HUNT_WINHTTP(X)                                                                   \
-  X(WinHttpOpen) X(WinHttpConnect) X(WinHttpOpenRequest) X(WinHttpSetOption)              \
-  X(WinHttpSetTimeouts) X(WinHttpSendRequest) X(WinHttpReceiveResponse)                   \
-  X(WinHttpQueryHeaders) X(WinHttpQueryOption) X(WinHttpReadData) X(WinHttpCloseHandle)   \
-  X(WinHttpCrackUrl)
-#define HUNT_CRYPT32(X)                                                                   \
-  X(CertOpenStore) X(CertAddEncodedCertificateToStore) X(CryptStringToBinaryA)           \
-  X(CertGetCertificateChain) X(CertFindCertificateInStore) X(CertFreeCertificateContext)  \
-  X(CertFreeCertificateChain) X(CertVerifyCertificateChainPolicy) X(CertCloseStore)
-#define HUNT_SHLWAPI(X) X(UrlCombineW)
-
-struct System {
-#define HUNT_MEMBER(f) decltype(&::f) f = nullptr;
-  HUNT_WINHTTP(HUNT_MEMBER)
-  HUNT_CRYPT32(HUNT_MEMBER)
-  HUNT_SHLWAPI(HUNT_MEMBER)
-#undef HUNT_MEMBER
-  bool complete = false;
-};
-
-const System& sys() {
-  static const System loaded = [] {
-    System s;
-#define HUNT_LOAD(library, f) s.f = win::systemFunction<decltype(&::f)>(library, #f);
-#define HUNT_FROM_WINHTTP(f) HUNT_LOAD(L"winhttp.dll", f)
-#define HUNT_FROM_CRYPT32(f) HUNT_LOAD(L"crypt32.dll", f)
-#define HUNT_FROM_SHLWAPI(f) HUNT_LOAD(L"shlwapi.dll", f)
-    HUNT_WINHTTP(HUNT_FROM_WINHTTP)
-    HUNT_CRYPT32(HUNT_FROM_CRYPT32)
-    HUNT_SHLWAPI(HUNT_FROM_SHLWAPI)
-#define HUNT_PRESENT(f) && s.f
-    s.complete = true HUNT_WINHTTP(HUNT_PRESENT) HUNT_CRYPT32(HUNT_PRESENT)
-                      HUNT_SHLWAPI(HUNT_PRESENT);
-#undef HUNT_PRESENT
-#undef HUNT_FROM_SHLWAPI
-#undef HUNT_FROM_CRYPT32
-#undef HUNT_FROM_WINHTTP
-#undef HUNT_LOAD
-    return s;
-  }();
-  return loaded;
-}
-// clang-format on
-
-struct Handle {
-  HINTERNET h = nullptr;
-  Handle() = default;
-  explicit Handle(HINTERNET h) : h(h) {}
-  Handle(const Handle&) = delete;
-  Handle& operator=(const Handle&) = delete;
-  ~Handle() {
-    if (h) sys().WinHttpCloseHandle(h);
-  }
-};
+using winhttp::Handle;
+using winhttp::pemStore;
+using winhttp::sys;
+using winhttp::trustedServer;
 
 // What the caller and the task share: the answer, whether it is done, and the request
 // under way, which the caller closes when the deadline passes first. The request is handed
@@ -139,93 +82,6 @@ class Call {
 
 std::string failure(const char* what) {
   return std::string(what) + ": " + win::errorText(::GetLastError());
-}
-
-std::string readText(const std::string& path) {
-  std::ifstream in(win::wide(path).c_str(), std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-// The certificates of a PEM file in a store of their own; nullptr when it holds none.
-HCERTSTORE pemStore(const std::string& path) {
-  HCERTSTORE store = sys().CertOpenStore(CERT_STORE_PROV_MEMORY, 0, 0, 0, nullptr);
-  if (!store) return nullptr;
-  std::string pem = readText(path);
-  const std::string begin = "-----BEGIN CERTIFICATE-----", end = "-----END CERTIFICATE-----";
-  int count = 0;
-  for (std::size_t at = pem.find(begin); at != std::string::npos; at = pem.find(begin, at)) {
-    std::size_t stop = pem.find(end, at);
-    if (stop == std::string::npos) break;
-    stop += end.size();
-    DWORD n = 0;
-    const char* text = pem.data() + at;
-    DWORD len = static_cast<DWORD>(stop - at);
-    if (sys().CryptStringToBinaryA(text, len, CRYPT_STRING_BASE64HEADER, nullptr, &n, nullptr,
-                                   nullptr)) {
-      std::string der(n, '\0');
-      if (sys().CryptStringToBinaryA(text, len, CRYPT_STRING_BASE64HEADER,
-                                     reinterpret_cast<BYTE*>(der.data()), &n, nullptr, nullptr) &&
-          sys().CertAddEncodedCertificateToStore(store, X509_ASN_ENCODING,
-                                                 reinterpret_cast<const BYTE*>(der.data()), n,
-                                                 CERT_STORE_ADD_ALWAYS, nullptr))
-        ++count;
-    }
-    at = stop;
-  }
-  if (count == 0) {
-    sys().CertCloseStore(store, 0);
-    return nullptr;
-  }
-  return store;
-}
-
-// Whether the server's certificate chain ends at a certificate of the extra store (or is
-// trusted by the system) and the certificate names the host.
-bool trustedServer(HINTERNET request, HCERTSTORE extra, const std::wstring& host) {
-  PCCERT_CONTEXT cert = nullptr;
-  DWORD size = sizeof cert;
-  if (!sys().WinHttpQueryOption(request, WINHTTP_OPTION_SERVER_CERT_CONTEXT, &cert, &size) || !cert)
-    return false;
-  CERT_CHAIN_PARA para{};
-  para.cbSize = sizeof para;
-  PCCERT_CHAIN_CONTEXT chain = nullptr;
-  bool ok = sys().CertGetCertificateChain(nullptr, cert, nullptr, extra, &para, 0, nullptr, &chain);
-  sys().CertFreeCertificateContext(cert);
-  if (!ok || !chain || chain->cChain == 0) {
-    if (chain) sys().CertFreeCertificateChain(chain);
-    return false;
-  }
-  const CERT_SIMPLE_CHAIN* simple = chain->rgpChain[0];
-  DWORD errors = chain->TrustStatus.dwErrorStatus;
-  if (errors & CERT_TRUST_IS_UNTRUSTED_ROOT) {
-    // Untrusted by the system: its root must be one of the file's own.
-    PCCERT_CONTEXT root = simple->rgpElement[simple->cElement - 1]->pCertContext;
-    PCCERT_CONTEXT mine = sys().CertFindCertificateInStore(extra, X509_ASN_ENCODING, 0,
-                                                           CERT_FIND_EXISTING, root, nullptr);
-    if (mine) {
-      sys().CertFreeCertificateContext(mine);
-      errors &= ~CERT_TRUST_IS_UNTRUSTED_ROOT;
-    }
-  }
-  // Revocation is not asked for, so its "unknown" bits say nothing here.
-  errors &= ~(CERT_TRUST_REVOCATION_STATUS_UNKNOWN | CERT_TRUST_IS_OFFLINE_REVOCATION);
-  // The name and dates, by the system's TLS server rules; the root was settled above.
-  std::wstring name = host;
-  SSL_EXTRA_CERT_CHAIN_POLICY_PARA ssl{};
-  ssl.cbSize = sizeof ssl;
-  ssl.dwAuthType = AUTHTYPE_SERVER;
-  ssl.fdwChecks = SECURITY_FLAG_IGNORE_UNKNOWN_CA;
-  ssl.pwszServerName = name.data();
-  CERT_CHAIN_POLICY_PARA policy{};
-  policy.cbSize = sizeof policy;
-  policy.pvExtraPolicyPara = &ssl;
-  CERT_CHAIN_POLICY_STATUS status{};
-  status.cbSize = sizeof status;
-  ok = errors == 0 &&
-       sys().CertVerifyCertificateChainPolicy(CERT_CHAIN_POLICY_SSL, chain, &policy, &status) &&
-       status.dwError == 0;
-  sys().CertFreeCertificateChain(chain);
-  return ok;
 }
 
 struct Address {

@@ -2,7 +2,7 @@
 // WinHTTP on Windows). Only the client itself includes this.
 #pragma once
 
-#include "site/https_client.h"
+#include "host/https_client.h"
 
 namespace hunt {
 

@@ -3,9 +3,9 @@
 
 #include "host/app_info.h"
 #include "host/clock.h"
+#include "host/https_client.h"
 #include "host/seams.h"
 #include "host/time_limits.h"
-#include "site/https_client.h"
 #include "store/prefs.h"
 
 namespace hunt {

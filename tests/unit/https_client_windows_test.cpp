@@ -8,7 +8,7 @@
 #include <chrono>
 
 #include "host/disk.h"
-#include "site/https_client.h"
+#include "host/https_client.h"
 #include "store/files.h"
 #include "support.h"
 
