@@ -18,6 +18,7 @@
 #include "host/seams.h"
 #include "host/task.h"
 #include "server/http_server.h"
+#include "server/pages.h"
 #include "server/router.h"
 #include "store/hunt_file.h"
 #include "store/leftovers.h"
@@ -93,9 +94,6 @@ void run(const std::vector<std::string>& args) {
   setServerAddr(port);
   net::Socket listener = bindOrDefer(port, given);
   if (listener == net::kNoSocket) return;
-  // Before the first request can write: what earlier runs left behind when they ended in
-  // the middle of a write.
-  removeLeftovers(std::chrono::system_clock::now());
   // Without the watchdog the program would never end on its own once its windows close,
   // so a system that cannot give it a thread is told, as any failed start is.
   if (!startTask(watchWindows)) {
@@ -104,10 +102,16 @@ void run(const std::vector<std::string>& args) {
   }
   std::string address = given ? huntWindowAddress(std::move(*given)) : editorAddress();
   // The listener is bound and listening: the window's first request waits in its queue
-  // until serving begins, so the window opens at once, on a task of its own so that
-  // starting the browser and serving go side by side.
+  // until serving begins, so the window opens at once, on a task of its own, and the
+  // browser starts while the pages are made.
   if (!startTask([address] { openApp(address, 1400, 900, true); }))
     openApp(address, 1400, 900, true);
+  // The pages are made once the port is ours: a copy that hands over to a running one
+  // never needs them.
+  prepareTemplates();
+  // Before the first request can write: what earlier runs left behind when they ended in
+  // the middle of a write.
+  removeLeftovers(std::chrono::system_clock::now());
   HttpHandler router = makeRouter(routeTable(quit));
   announce(address);
   serveHttp(listener, std::move(router));

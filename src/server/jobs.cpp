@@ -77,7 +77,7 @@ ApiResult apiPrint(Request& req) {
 }
 
 void pagePlay(Request& req, Response& res) {
-  servePage(req, res, templates().gamePage);
+  servePage(req, res, gamePageTemplate());
 }
 
 void pageKit(Request& req, Response& res) {

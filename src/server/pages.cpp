@@ -171,7 +171,6 @@ std::string fillPage(std::string_view tmpl, const std::optional<std::string>& da
 void prepareTemplates() {
   Templates t;
   t.editorPage = editorTemplate();
-  t.gamePage = gameTemplate();
   t.kitPage = kitTemplate();
   PagePieces& p = t.pieces;
   p.baseHTML = asset("shell/dialogs.html");
@@ -195,6 +194,11 @@ void prepareTemplates() {
   p.appID = appInfo.ID;
   p.site = siteHome();
   loaded = std::move(t);
+}
+
+const std::string& gamePageTemplate() {
+  static const std::string page = gameTemplate();
+  return page;
 }
 
 const Templates& templates() {

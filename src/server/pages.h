@@ -21,7 +21,7 @@ struct PagePieces {
 };
 
 struct Templates {
-  std::string editorPage, gamePage, kitPage;
+  std::string editorPage, kitPage;
   PagePieces pieces;
 };
 
@@ -29,6 +29,10 @@ struct Templates {
 // the site's host written into the kit's credit line).
 void prepareTemplates();
 const Templates& templates();
+
+// The game page's template, made on first use from any thread: its scripts and style are
+// compacted, work that the editor's first answer need not wait for.
+const std::string& gamePageTemplate();
 
 // Assembles a template with the given pieces; data is raw JSON text, parts a list of ids.
 // An absent value is written as null. Never fails.

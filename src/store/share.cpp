@@ -41,7 +41,7 @@ ApiResult apiExport(Request& req) {
   if (!readBody(req, {{"name", &name}, {"data", &data}})) return errorResult(kBadBody);
   std::optional<std::string> bytes;
   if (data) bytes = std::move(data->bytes);
-  std::string page = fillPage(templates().gamePage, bytes, std::nullopt);
+  std::string page = fillPage(gamePageTemplate(), bytes, std::nullopt);
   std::string label = " - " + std::string(appInfo.Tagline);
   std::string base = outputBase(name.value_or(""), label, ".html");
   return shown(writeNumbered(outputDir(), base, ".html", page));

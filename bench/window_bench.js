@@ -1,0 +1,208 @@
+/* The window a person waits for: from the exec of the program to the editor with its hunt in
+ * the form, beside the time the same Chromium takes from its own exec to show a blank app
+ * window of a one-element page. The two are run in turn, under a virtual display (xvfb-run
+ * when no display is set), each with a warm profile of its own (one run of each first, not
+ * counted), and with the same window flags the program gives its windows.
+ *
+ * Both ends are read from clocks of the same machine: the start is taken here just before
+ * the exec; the end in the page, as wall time (performance.timeOrigin + startTime):
+ *   blank page  its first contentful paint;
+ *   editor      its first contentful paint or the answer of /api/state (from which the page
+ *               fills the form at once), whichever comes later.
+ * The browser is reached over its debugging port only after the fact, so attaching costs
+ * neither side anything. Prints the medians, their ratio (goal at most 1.1), where the
+ * editor's time went, and the start of the program to its first answer beside the same for
+ * a minimal Go net/http server when `go` is installed (goal at most 0.75). Asserts nothing.
+ *
+ *   node bench/window_bench.js [runs]   (12 runs each; build/tovrel-hunt, or HUNT_EXE)
+ */
+'use strict';
+const { spawn, spawnSync, execFileSync } = require('node:child_process');
+const fs = require('node:fs');
+const os = require('node:os');
+const path = require('node:path');
+const http = require('node:http');
+const pages = path.join(__dirname, '..', 'tests', 'pages');
+const { chromium } = require(path.join(pages, 'node_modules', 'playwright-core'));
+const { EXE, freePort, spawnOwn, waitFor } = require(path.join(pages, 'starter.js'));
+
+const CHROMIUM = process.env.CHROMIUM || '/usr/bin/chromium';
+const runs = Number(process.argv[2]) || 12;
+
+if (!process.env.DISPLAY) {
+  // A virtual display of its own, so windows are real windows that paint.
+  const r = spawnSync('xvfb-run', ['-a', '-s', '-screen 0 1600x1000x24', process.execPath, __filename, ...process.argv.slice(2)],
+    { stdio: 'inherit' });
+  process.exit(r.status === null ? 1 : r.status);
+}
+
+const median = (xs) => {
+  const s = [...xs].sort((a, b) => a - b);
+  const m = s.length >> 1;
+  return s.length % 2 ? s[m] : (s[m - 1] + s[m]) / 2;
+};
+
+// The flags of the program's own windows (src/host/desktop_linux.cpp), and a debugging port.
+function windowFlags(address, profile, cdpPort) {
+  const flags = [`--app=${address}`, `--user-data-dir=${profile}`, '--no-first-run', '--no-default-browser-check',
+    '--disable-features=Translate', '--autoplay-policy=no-user-gesture-required', '--window-size=1400,900',
+    `--remote-debugging-port=${cdpPort}`];
+  if (process.getuid && process.getuid() === 0) flags.push('--no-sandbox', '--test-type');
+  return flags;
+}
+
+// Connects to the browser at cdpPort and hands the first page whose address starts with
+// `prefix` to `read`, then closes the browser.
+async function readPage(cdpPort, prefix, read) {
+  await waitFor(async () => {
+    try { return (await fetch(`http://127.0.0.1:${cdpPort}/json/version`)).ok; } catch (e) { return false; }
+  }, 'the browser\'s debugging port', 60000, 10);
+  const browser = await chromium.connectOverCDP(`http://127.0.0.1:${cdpPort}`);
+  try {
+    const page = await waitFor(() => browser.contexts().flatMap((c) => c.pages()).find((p) => p.url().startsWith(prefix)),
+      'the window', 60000, 10);
+    return await read(page);
+  } finally {
+    await browser.close().catch(() => {});
+  }
+}
+
+const fcp = (page) => page.waitForFunction(() => {
+  const e = performance.getEntriesByName('first-contentful-paint')[0];
+  return e && performance.timeOrigin + e.startTime;
+}, null, { timeout: 60000 });
+
+// One blank app window: ms from exec to its first contentful paint.
+async function blankOnce(dir) {
+  const cdpPort = await freePort();
+  const address = 'data:text/html,<!DOCTYPE html><title>x</title><p>x</p>';
+  const t0 = performance.timeOrigin + performance.now();
+  const child = spawn(CHROMIUM, windowFlags(address, `${dir}/blank-profile`, cdpPort), { stdio: 'ignore' });
+  try {
+    const painted = await readPage(cdpPort, 'data:', async (page) => (await fcp(page)).jsonValue());
+    return painted - t0;
+  } finally {
+    child.kill('SIGKILL');
+  }
+}
+
+// One start of the program: ms from exec to the editor with its hunt, and the parts.
+async function editorOnce(dir, env) {
+  const cdpPort = await freePort();
+  fs.writeFileSync(`${dir}/browser.sh`, `#!/bin/sh\nexec ${CHROMIUM} --remote-debugging-port=${cdpPort} "$@"\n`, { mode: 0o755 });
+  // The start is the program's exec: spawnOwn takes its own time just before it.
+  const t0 = performance.timeOrigin + performance.now();
+  const started = await spawnOwn(env);
+  try {
+    return await readPage(cdpPort, `http://127.0.0.1:${started.port}/`, async (page) => {
+      const painted = await (await fcp(page)).jsonValue();
+      const t = await (await page.waitForFunction(() => {
+        const title = document.getElementById('title');
+        const state = performance.getEntriesByType('resource').find((e) => e.name.endsWith('/api/state'));
+        if (!title || !title.value || !state) return null;
+        const nav = performance.getEntriesByType('navigation')[0];
+        return {
+          state: performance.timeOrigin + state.responseEnd,
+          navStart: performance.timeOrigin,
+          responseEnd: performance.timeOrigin + nav.responseEnd,
+          domContentLoaded: performance.timeOrigin + nav.domContentLoadedEventEnd,
+          bytes: nav.transferSize || nav.encodedBodySize,
+        };
+      }, null, { timeout: 60000 })).jsonValue();
+      const ready = Math.max(painted, t.state);
+      return {
+        total: ready - t0,
+        parts: {
+          'exec to the window\'s navigation': t.navStart - t0,
+          'navigation to the page received': t.responseEnd - t.navStart,
+          'page received to its scripts run': t.domContentLoaded - t.responseEnd,
+          'scripts run to the hunt in the form': ready - t.domContentLoaded,
+        },
+        bytes: t.bytes,
+      };
+    });
+  } finally {
+    started.child.kill('SIGKILL');
+  }
+}
+
+// Start to first answer of a program that answers GET / on HUNT_PORT, polled as tightly as
+// the C++ start-up benchmark does; ms.
+async function firstAnswer(argv, env, port) {
+  const t0 = performance.now();
+  const child = spawn(argv[0], argv.slice(1), { env: { ...env, HUNT_PORT: String(port), PORT: String(port) }, stdio: 'ignore' });
+  try {
+    await waitFor(() => new Promise((resolve) => {
+      const req = http.get({ host: '127.0.0.1', port, path: '/', headers: { Host: `127.0.0.1:${port}` } }, (res) => {
+        res.resume();
+        res.on('end', () => resolve(res.statusCode === 200));
+      });
+      req.on('error', () => resolve(false));
+    }), 'the first answer', 10000, 1);
+    return performance.now() - t0;
+  } finally {
+    child.kill('SIGKILL');
+  }
+}
+
+// A minimal Go net/http server, built once, when Go is installed.
+function goPeer(dir) {
+  try { execFileSync('go', ['version'], { stdio: 'ignore' }); } catch (e) { return null; }
+  fs.writeFileSync(`${dir}/peer.go`, `package main
+import ("net/http"; "os")
+func main() {
+	http.HandleFunc("/", func(w http.ResponseWriter, r *http.Request) { w.Write([]byte("<p>x</p>")) })
+	http.ListenAndServe("127.0.0.1:"+os.Getenv("PORT"), nil)
+}
+`);
+  execFileSync('go', ['build', '-o', `${dir}/peer`, `${dir}/peer.go`], { env: { ...process.env, GOCACHE: `${dir}/gocache`, HOME: dir }, stdio: 'ignore' });
+  return `${dir}/peer`;
+}
+
+async function main() {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'hunt-window-bench-'));
+  const env = {
+    PATH: '/usr/bin:/bin', HOME: dir, DISPLAY: process.env.DISPLAY, XAUTHORITY: process.env.XAUTHORITY || '',
+    XDG_CONFIG_HOME: `${dir}/config`, XDG_DATA_HOME: `${dir}/data`, XDG_DOCUMENTS_DIR: `${dir}/docs`,
+    HUNT_BROWSER: `${dir}/browser.sh`, HUNT_OPENER: '/bin/true',
+  };
+  try {
+    // The terms agreed once, as on a person's machine after the first run.
+    const first = await spawnOwn(env);
+    await fetch(`http://127.0.0.1:${first.port}/api/accept`, { method: 'POST', headers: { 'X-Token': first.token }, body: '{}' });
+    first.child.kill('SIGKILL');
+
+    const blank = [];
+    const editor = [];
+    for (let i = -1; i < runs; i++) { // run -1 warms both profiles
+      const b = await blankOnce(dir);
+      const e = await editorOnce(dir, env);
+      if (i >= 0) { blank.push(b); editor.push(e); }
+    }
+    const totals = editor.map((e) => e.total);
+    console.log(`window: exec to the editor with its hunt, median ${median(totals).toFixed(0)} ms; ` +
+      `exec to a blank app window, median ${median(blank).toFixed(0)} ms; ` +
+      `ratio ${(median(totals) / median(blank)).toFixed(2)} (goal <= 1.1, ${runs} runs each)`);
+    for (const name of Object.keys(editor[0].parts)) {
+      console.log(`  ${name.padEnd(40)} median ${median(editor.map((e) => e.parts[name])).toFixed(0)} ms`);
+    }
+    console.log(`  editor page: ${editor[0].bytes} bytes`);
+
+    const peer = goPeer(dir);
+    const ours = [];
+    const go = [];
+    for (let i = -1; i < 20; i++) {
+      const port = await freePort();
+      const a = await firstAnswer([EXE], env, port);
+      const b = peer ? await firstAnswer([peer], env, await freePort()) : 0;
+      if (i >= 0) { ours.push(a); go.push(b); }
+    }
+    const line = `start: exec to the first answer of GET /, median ${median(ours).toFixed(1)} ms`;
+    console.log(peer ? `${line}; a minimal Go net/http server ${median(go).toFixed(1)} ms; ratio ` +
+      `${(median(ours) / median(go)).toFixed(2)} (goal <= 0.75, 20 runs each)` : `${line} (no go installed: no peer)`);
+  } finally {
+    fs.rmSync(dir, { recursive: true, force: true });
+  }
+}
+
+main().catch((e) => { console.error(e); process.exit(1); });
