@@ -1,9 +1,10 @@
-// The test seams as the program reads them: only well-formed values are taken, anything
-// else leaves the program as it is in a person's hands; and the unit tests themselves run
-// with none of them set.
+// The test seams as the program reads them: only well-formed values are taken, and anything
+// else, or none at all, leaves the program as it is in a person's hands.
 #include "host/seams.h"
 
 #include <gtest/gtest.h>
+
+#include "support.h"
 
 namespace hunt {
 namespace {
@@ -37,7 +38,14 @@ TEST(Seams, OnlyAWholePortNumberIsTaken) {
   }
 }
 
-TEST(Seams, UnitTestsRunWithNoneSet) {
+TEST(Seams, NoneSetLeavesTheProgramAsBuilt) {
+  test::ScopedEnv none({{"HUNT_PORT", nullptr},
+                        {"HUNT_BROWSER", nullptr},
+                        {"HUNT_OPENER", nullptr},
+                        {"HUNT_TIME_SCALE", nullptr},
+                        {"HUNT_SITE", nullptr},
+                        {"HUNT_SITE_CA", nullptr},
+                        {"HUNT_INSTANCE", nullptr}});
   Seams s = seams();
   EXPECT_EQ(s.port, 0);
   EXPECT_TRUE(s.browser.empty());
@@ -46,6 +54,19 @@ TEST(Seams, UnitTestsRunWithNoneSet) {
   EXPECT_TRUE(s.site.empty());
   EXPECT_TRUE(s.siteCA.empty());
   EXPECT_TRUE(s.instance.empty());
+}
+
+// The instance value goes into a header as it is, so only letters and digits are taken.
+TEST(Seams, AnInstanceValueIsLettersAndDigitsOnly) {
+  struct Case {
+    const char* text;
+    std::string want;
+  } cases[] = {{"abc123", "abc123"}, {"0f0F", "0f0F"}, {"a b", ""}, {"a\r\nX: y", ""}, {"", ""}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    test::ScopedEnv env("HUNT_INSTANCE", c.text);
+    EXPECT_EQ(seams().instance, c.want);
+  }
 }
 
 }  // namespace
