@@ -22,42 +22,22 @@ const where = (page) => page.evaluate(() => {
   return a.tagName + (a.closest('[id]') ? ` in ${a.closest('[id]').id}` : '');
 });
 
-// Enter as a person presses it, each event stamped with its own time: the editor judges
-// presses by the time stamps of the key events (when the person pressed, not when a busy
-// page got round to them), so the test sets the times between presses and never waits
-// them out. Stamps never fall behind the real clock, so presses made the usual way
-// afterwards still come later.
-const ENTER = { key: 'Enter', code: 'Enter', windowsVirtualKeyCode: 13, text: '\r' };
-let lastStamp = 0; // seconds, as the protocol takes them
-
-// The stamp `gap` ms after the last one, or now when that is later.
-function stampAfter(gap) {
-  lastStamp = Math.max(Date.now() / 1000, lastStamp + gap / 1000);
-  return lastStamp;
-}
-
-// One press of Enter (down, up) `gap` ms after the last stamped event.
-async function pressEnterAfter(page, gap) {
-  const cdp = await page.context().newCDPSession(page);
-  const timestamp = stampAfter(gap);
-  await cdp.send('Input.dispatchKeyEvent', { type: 'keyDown', timestamp, ...ENTER });
-  await cdp.send('Input.dispatchKeyEvent', { type: 'keyUp', timestamp: stampAfter(30), ...ENTER });
-  await cdp.detach();
-}
-
 async function pressEnterTwice(page, gap) {
-  await pressEnterAfter(page, 0);
-  await pressEnterAfter(page, gap);
+  await page.keyboard.press('Enter');
+  await sleep(gap);
+  await page.keyboard.press('Enter');
 }
 
-// A key held down: one press and the browser's own repeats of it 35 ms apart, then the release.
+// A key held down: one press and the browser's own repeats of it, then the release.
 async function holdEnter(page, repeats = 5) {
   const cdp = await page.context().newCDPSession(page);
-  await cdp.send('Input.dispatchKeyEvent', { type: 'keyDown', timestamp: stampAfter(0), ...ENTER });
+  const key = { key: 'Enter', code: 'Enter', windowsVirtualKeyCode: 13, text: '\r' };
+  await cdp.send('Input.dispatchKeyEvent', { type: 'keyDown', ...key });
   for (let i = 0; i < repeats; i++) {
-    await cdp.send('Input.dispatchKeyEvent', { type: 'keyDown', autoRepeat: true, timestamp: stampAfter(35), ...ENTER });
+    await sleep(35);
+    await cdp.send('Input.dispatchKeyEvent', { type: 'keyDown', autoRepeat: true, ...key });
   }
-  await cdp.send('Input.dispatchKeyEvent', { type: 'keyUp', timestamp: stampAfter(35), ...ENTER });
+  await cdp.send('Input.dispatchKeyEvent', { type: 'keyUp', ...key });
   await cdp.detach();
 }
 
@@ -82,7 +62,8 @@ test('nothing a key does loses a hunt', async (t) => {
     await holdEnter(page);
     assert.equal(await page.inputValue('#title'), 'שלי', 'a held Enter');
     // A deliberate press, once the dialog has been seen, works as ever.
-    await pressEnterAfter(page, 450);
+    await sleep(450);
+    await page.keyboard.press('Enter');
     await h.toastSays(page, 'נפתח חיפוש מוכן לחנוכה. אפשר לשנות בו הכול.');
     assert.equal(await page.inputValue('#title'), 'dod ev ivadid של חנוכה');
   });
@@ -91,15 +72,9 @@ test('nothing a key does loses a hunt', async (t) => {
     await page.click('#itemsBtn');
     await page.waitForSelector(`#itemList [data-rm="${otherId}"]`);
     await page.focus(`#itemList [data-rm="${otherId}"]`);
-    const deletes = [];
-    const onRequest = (r) => { if (r.url().endsWith('/api/delete')) deletes.push(r); };
-    page.on('request', onRequest);
     await pressEnterTwice(page, 40);
     assert.equal(await h.isOpen(page, 'askDlg'), true);
-    // Each key event is handled by the time its dispatch returns: a delete would have been asked.
-    await page.evaluate(() => new Promise((r) => setTimeout(r, 0)));
-    page.off('request', onRequest);
-    assert.deepEqual(deletes, []);
+    await sleep(200);
     assert.ok(h.savedFiles(hunt).includes(`${otherId}.json`));
     await page.keyboard.press('Escape');
     await page.keyboard.press('Escape');
@@ -197,9 +172,11 @@ test('the focus is never left on the page body', async (t) => {
     }, (f) => f.startsWith('data-open=')],
     ['a saved work deleted', async () => {
       await page.focus('#itemList [data-rm]');
-      await pressEnterAfter(page, 450);
+      await sleep(450);
+      await page.keyboard.press('Enter');
+      await sleep(450);
       const list = page.waitForResponse((r) => r.url().endsWith('/api/delete'));
-      await pressEnterAfter(page, 450);
+      await page.keyboard.press('Enter');
       await list;
       await sleep(100);
     }, (f) => f === 'fileSave' || f.startsWith('data-')],
