@@ -83,7 +83,8 @@ class Hunt {
   std::vector<std::vector<std::string>> opened() const;
   // What the process wrote to its error stream so far (a message box without a display).
   std::string errors() const;
-  // Waits for the process to end; its exit code, or nullopt on timeout.
+  // Waits for the process to end; its exit code (also when alive() saw it end first), or
+  // nullopt on timeout.
   std::optional<int> waitExit(std::chrono::milliseconds timeout);
   bool alive();
   void kill();
@@ -108,6 +109,7 @@ class Hunt {
 
   std::string instance_;
   std::chrono::steady_clock::time_point started_;
+  std::optional<int> exitCode_;  // once reaped by waitExit or alive
   std::optional<TempDir> ownHome_;
   const TempDir* home_;
   int port_;
