@@ -42,7 +42,7 @@ async function start(exe) {
     started = await spawnOwn({
       PATH: '/usr/bin:/bin', HOME: dir, XDG_CONFIG_HOME: `${dir}/config`, XDG_DATA_HOME: `${dir}/data`,
       XDG_DOCUMENTS_DIR: `${dir}/docs`, HUNT_BROWSER: `${dir}/browser.sh`, HUNT_OPENER: '/bin/true',
-    }, 5, exe);
+    }, { exe });
   } catch (e) {
     fs.rmSync(dir, { recursive: true, force: true });
     throw e;

@@ -65,7 +65,7 @@ exec /usr/bin/chromium --host-resolver-rules='MAP * ~NOTFOUND , EXCLUDE 127.0.0.
   const started = await spawnOwn({
     PATH: '/usr/bin:/bin', HOME: dir, XDG_CONFIG_HOME: `${dir}/config`, XDG_DATA_HOME: `${dir}/data`,
     XDG_DOCUMENTS_DIR: `${dir}/docs`, HUNT_BROWSER: wrapper, HUNT_OPENER: '/bin/true',
-  }, 5, exe);
+  }, { exe });
   const { child, token } = started;
   port = started.port;
   host = '127.0.0.1:' + port;

@@ -169,7 +169,7 @@ Hunt::Hunt(Options opts) : instance_(newInstance()) {
   throw std::runtime_error("the program did not answer as the one this test started");
 }
 
-void Hunt::spawn(const Options& opts) {
+void Hunt::spawn(Options& opts) {
   std::map<std::string, std::string> env = {
       {"PATH", "/usr/bin:/bin"},
       {"HOME", home_->path},

@@ -105,7 +105,7 @@ class Hunt {
       std::size_t n, std::chrono::milliseconds timeout = std::chrono::seconds(10)) const;
 
  private:
-  void spawn(const Options& opts);
+  void spawn(Options& opts);  // opts.args lend their bytes to argv
 
   std::string instance_;
   std::chrono::steady_clock::time_point started_;
