@@ -128,7 +128,7 @@ var View = (function (C, Core) {
       field('c', 'clue', i, 'הרמז שמוביל לכאן', 'חידה שמובילה למקום הזה, בלי לכתוב את שמו', s.clue, true) +
       field('h', 'hint', i, 'רמז קל יותר (לא חובה)', 'לקבוצה שנתקעה: רמז נוסף לאותו מקום', s.hint) +
       choiceSwitch(s, i) + '<div class="g2">' +
-      field('t', 'task', i, 'משימה או שאלה בתחנה (לא חובה)', 'למשל: כמה ימים חנוכה?', s.task) +
+      field('t', 'task', i, 'משימה או שאלה בתחנה (לא חובה)', 'למשל: כמה ימים נמשך חנוכה?', s.task) +
       '<div class="ans">' + answerPart(s, i) + '</div>' +
       '</div>' + picSlot(s.pic, i) + (mark ? '<p class="why">' + esc(why(mark)) + '</p>' : '') + '</div>';
   }
