@@ -16,7 +16,7 @@ test('the joined scripts fit inside a page and add only their own objects', () =
   assert.doesNotMatch(src, /__[A-Z]+__/);
   const before = new Set(Object.keys(vm.createContext({ TextEncoder, TextDecoder, atob, btoa })));
   const added = Object.keys(context).filter((k) => !before.has(k));
-  assert.deepEqual(added.sort(), ['Common', 'Core', 'KitFit', 'KitStyle', 'Phrases']);
+  assert.deepEqual(added.sort(), ['Common', 'Core', 'Finish', 'Kit', 'KitDoc', 'KitFit', 'KitStyle', 'Marks', 'Phrases', 'Pics']);
   assert.deepEqual(Object.keys(Common), ['THEMES', 'esc', 'str', 'int', 'rng', 'newSeed', 'pack', 'unpack', 'art', 'R']);
 });
 

@@ -246,7 +246,7 @@ test('hunts at the edges print whole', async (t) => {
     const page = await paperPage(browser, hunt, SAMPLE);
     const files = [];
     for (const [i, [, data]] of EDGE_HUNTS.entries()) {
-      const doc = await page.evaluate((d) => Core.kitDoc(d, null), data);
+      const doc = await page.evaluate((d) => KitDoc.kitDoc(d, null), data);
       const res = await hunt.api('/api/docx', { name: 'kit' + i, doc });
       assert.equal(res.status, 200);
       const file = path.join(tmp, `kit${i}.docx`);

@@ -16,7 +16,7 @@ const { startHunt, launchBrowser } = require('./harness');
 const { packed, facts, playAddress } = require('./game_hunts');
 const { load } = require('../js/load.js');
 
-const { Core } = load();
+const { Core, Finish } = load();
 const SHOTS = path.join(__dirname, '..', '..', 'build', 'screens');
 const AXE = require.resolve('axe-core');
 const PHONE = { viewport: { width: 360, height: 640 }, deviceScaleFactor: 2, isMobile: true, hasTouch: true };
@@ -152,7 +152,7 @@ test('a stuck team in the phone file', async (t) => {
     await page.waitForSelector('#screen .win');
     assert.equal(await page.textContent('.mytime'), 'הזמן שלכם: 50:00 · כולל 40 דקות על 2 רמזים, גילוי מקום וגילוי תשובה');
     shown = (await page.textContent('#finishCode')).trim();
-    assert.deepEqual(JSON.parse(JSON.stringify(Core.readFinish(f.d, shown))), { team: 0, secs: total });
+    assert.deepEqual(JSON.parse(JSON.stringify(Finish.readFinish(f.d, shown))), { team: 0, secs: total });
     await page.screenshot({ path: path.join(SHOTS, 'stuck-finished.png'), fullPage: true });
     await page.reload();
     await page.tap('[data-team="0"]');

@@ -708,8 +708,6 @@ var Core = (function (C, P) {
     helpMinutes: helpMinutes,
     problems: problems,
     summary: summary,
-    // The print kit (PARTS, CREDIT, kitParts) and its Word form (kitDoc)
-    // are added by the two scripts that the host places after this one.
     THEMES: C.THEMES,
     esc: C.esc,
     count: P.count,

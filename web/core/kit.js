@@ -10,11 +10,8 @@
  * its page holds fewer of them. Which size a box needs, KitFit estimates. Every text taken
  * from the record passes through Common.esc; codes (digits) and team colours (checked by
  * normalize) go in as they are.
- *
- * The host places this script right after Core and adds its members to it,
- * so every window sees one Core object.
  */
-(function (C, Core, P, F, S) {
+var Kit = (function (C, Core, P, Marks, F, S) {
   'use strict';
 
   // The one place that names the maker's site host on the page side.
@@ -116,7 +113,7 @@
 
   // Team t's mark in its colour: the shape tells teams apart on a greyscale print.
   function dot(t, color, size) {
-    return '<span class="dot">' + Core.teamMark(t, color, size || 13) + '</span>';
+    return '<span class="dot">' + Marks.teamMark(t, color, size || 13) + '</span>';
   }
 
   function codeTag(code) {
@@ -313,7 +310,7 @@
   }
 
   function card(x, level) {
-    var html = '<div class="card' + (x.young ? ' young' : '') + ' f' + level + '"><div class="top"><b>' + Core.teamMark(x.t, x.color, 15) + C.esc(x.team) + '</b><span>' + C.esc(x.count) +
+    var html = '<div class="card' + (x.young ? ' young' : '') + ' f' + level + '"><div class="top"><b>' + Marks.teamMark(x.t, x.color, 15) + C.esc(x.team) + '</b><span>' + C.esc(x.count) +
       '</span></div>' + (x.young && x.pic ? picture('ypic', x.pic) : '') + '<h3>' + C.esc(x.head) + '</h3>';
     if (x.task) html += '<p class="task">' + C.esc(x.task) + '</p>';
     if (x.letter) html += '<p class="let">האות לקוד הסודי: ' + bold(x.letter) + '</p>';
@@ -421,7 +418,7 @@
     var blocks = [page + '</div>'];
     d.teams.forEach(function (team, t) {
       blocks.push('<div class="big">' + C.art(d.theme, 110) + '<h1>תעודת הוקרה</h1><p>מוענקת לקבוצת</p>' +
-        '<div class="tn" style="color:' + team.color + '">' + Core.teamMark(t, team.color, 36) + C.esc(team.name) + '</div>' +
+        '<div class="tn" style="color:' + team.color + '">' + Marks.teamMark(t, team.color, 36) + C.esc(team.name) + '</div>' +
         '<p>על השתתפות במשחק ' + C.esc(k.title) + '</p>' +
         '<div class="fill"><span>מקום:</span><span class="ln"></span></div>' +
         '<div class="fill"><span>זמן:</span><span class="ln"></span></div></div>');
@@ -458,14 +455,16 @@
     return { title: k.title, css: S.kitCSS(d, CREDIT), body: blocks.join('\n') };
   }
 
-  Core.PARTS = PARTS;
-  Core.CREDIT = CREDIT;
-  Core.FINISH_LINE = FINISH_LINE;
-  Core.ORG_LINE = ORG_LINE;
-  Core.choiceLines = choiceLines;
-  Core.taskWithChoices = taskWithChoices;
-  Core.rightAnswerLabel = rightAnswerLabel;
-  Core.helpGuideLine = helpGuideLine;
-  Core.helpCards = helpCards;
-  Core.kitParts = kitParts;
-})(Common, Core, Phrases, KitFit, KitStyle);
+  return {
+    PARTS: PARTS,
+    CREDIT: CREDIT,
+    FINISH_LINE: FINISH_LINE,
+    ORG_LINE: ORG_LINE,
+    choiceLines: choiceLines,
+    taskWithChoices: taskWithChoices,
+    rightAnswerLabel: rightAnswerLabel,
+    helpGuideLine: helpGuideLine,
+    helpCards: helpCards,
+    kitParts: kitParts
+  };
+})(Common, Core, Phrases, Marks, KitFit, KitStyle);

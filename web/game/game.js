@@ -13,7 +13,7 @@
  * opened as a file on a phone it makes no request at all. State that is not
  * stored lives in this closure: the screen, the current team, the clock timer.
  */
-var Game = (function (C, Core, Progress, Rules, Views, Sound, Confetti, Modal, Alive) {
+var Game = (function (C, P, Core, Marks, Finish, Progress, Rules, Views, Sound, Confetti, Speech, Modal, Alive) {
   'use strict';
 
   var d = null;
@@ -158,7 +158,7 @@ var Game = (function (C, Core, Progress, Rules, Views, Sound, Confetti, Modal, A
       top.insertBefore(mark, top.firstChild);
     }
     if (mark) {
-      mark.innerHTML = color ? Core.teamMark(i, color, 26) : '';
+      mark.innerHTML = color ? Marks.teamMark(i, color, 26) : '';
       mark.hidden = !color;
     }
   }
@@ -391,7 +391,7 @@ var Game = (function (C, Core, Progress, Rules, Views, Sound, Confetti, Modal, A
   };
 
   function costText(min) {
-    return min ? 'זה מוסיף ' + Phrases.count(min, 'דקה אחת', 'דקות') + ' לזמן שלכם.' : 'זה לא מוסיף זמן.';
+    return min ? 'זה מוסיף ' + P.count(min, 'דקה אחת', 'דקות') + ' לזמן שלכם.' : 'זה לא מוסיף זמן.';
   }
 
   // Asks first, saying the cost; on yes the help is kept with the team's
@@ -521,7 +521,7 @@ var Game = (function (C, Core, Progress, Rules, Views, Sound, Confetti, Modal, A
   function enterFinishCode() {
     var field = $('finishIn');
     if (!field) return;
-    var got = Core.readFinish(d, field.value);
+    var got = Finish.readFinish(d, field.value);
     if (got.error) return refuseCode(field, FINISH_ERRORS[got.error]);
     var stations = Core.route(d, got.team).length;
     var check = Rules.codeCheck(store.org(), got, stations, now(), mostHelp() * 60);
@@ -671,4 +671,4 @@ var Game = (function (C, Core, Progress, Rules, Views, Sound, Confetti, Modal, A
   }
 
   return { start: start };
-})(Common, Core, Progress, Rules, Views, Sound, Confetti, Modal, Alive);
+})(Common, Phrases, Core, Marks, Finish, Progress, Rules, Views, Sound, Confetti, Speech, Modal, Alive);
