@@ -1,11 +1,10 @@
-var TOKEN = "__TOKEN__";
 /* Base: the shared services of a program window that carries the dialogs block.
  *
  * It calls the program's JSON API with the window's token, shows the message strip and the
  * busy layer, opens and closes dialogs and gives the focus back, asks for confirmation,
  * keeps the program alive while the window lives, shows the about dialog with the first-run
- * terms, checks for a new version and fills the news strip. The first statement above keeps
- * its exact form: a second copy of the program reads the token out of the page by it.
+ * terms, checks for a new version and fills the news strip. The statement that names TOKEN
+ * keeps its exact form: a second copy of the program reads the token out of the page by it.
  *
  * The window mechanics it shares with every other window (API calls, dialogs, the
  * keep-alive) come from Api, Modal and Alive, which stand before it in the page.
@@ -14,8 +13,10 @@ var TOKEN = "__TOKEN__";
  * block stands earlier in the page. Every text that comes from the program or the site is
  * set as plain text, never as markup.
  */
-var Base = (function () {
+var Base = (function (Common, Api, Modal, Alive) {
   "use strict";
+
+  var TOKEN = "__TOKEN__";
 
   var SITE = "__SITE__";
 
@@ -299,4 +300,4 @@ var Base = (function () {
     showAbout: showAbout,
     start: start
   };
-})();
+})(Common, Api, Modal, Alive);
