@@ -226,21 +226,21 @@ test('finish codes', async (t) => {
     // A time of 0:00, as a phone set back would give: asked about, and "ביטול" records nothing.
     await page.clock.setFixedTime(T1 + 780 * 1000);
     await type(0);
-    assert.equal(await page.textContent('#sureT'), 'לרשום זמן קצר כל כך?');
+    assert.equal(await page.textContent('#askTitle'), 'לרשום זמן קצר כל כך?');
     const n = f.route(TEAM).length;
-    assert.equal(await page.textContent('#sureP'),
+    assert.equal(await page.textContent('#askText'),
       `לפי הקוד של ${name}, הקבוצה עברה ${n} תחנות ב-0:00 בלבד, פחות מ-10 שניות לתחנה. ייתכן שהשעון בטלפון שלה הוזז.`);
     await page.screenshot({ path: path.join(SHOTS, 'finish-organiser-short-time.png'), fullPage: true });
     assert.deepEqual(await axeAll(page), []);
-    await page.click('#sureDlg .foot [data-close]');
+    await page.click('#askDlg .foot [data-close]');
     assert.ok(!(await time()).includes('🏆'));
     // 12:34 is taken; a second code for the team asks first, naming both times.
     await type(TIME);
     assert.ok((await time()).includes('🏆 12:34'));
     await type(TIME + 16);
-    assert.equal(await page.textContent('#sureT'), `להחליף את הזמן של ${name}?`);
-    assert.equal(await page.textContent('#sureP'), 'כבר רשום לקבוצה הזאת זמן של 12:34. הקוד החדש ירשום במקומו 12:50.');
-    await page.click('#sureYes');
+    assert.equal(await page.textContent('#askTitle'), `להחליף את הזמן של ${name}?`);
+    assert.equal(await page.textContent('#askText'), 'כבר רשום לקבוצה הזאת זמן של 12:34. הקוד החדש ירשום במקומו 12:50.');
+    await page.click('#askYes');
     assert.ok((await time()).includes('🏆 12:50'));
     assert.equal(await page.textContent('#finMsg'), `נרשם: ${name} · 12:50`);
     await ctx.close();

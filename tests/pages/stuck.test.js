@@ -69,10 +69,10 @@ test('a stuck team in the phone file', async (t) => {
   // Asks for a piece of help: the question says its cost; yes takes it.
   const takeHelp = async (act, title, cost) => {
     await page.tap(`[data-act="${act}"]`);
-    assert.equal(await page.textContent('#sureT'), title);
-    assert.ok((await page.textContent('#sureP')).endsWith(`זה מוסיף ${cost} דקות לזמן שלכם.`), await page.textContent('#sureP'));
-    await page.tap('#sureYes');
-    await page.waitForSelector('#sureDlg', { state: 'hidden' });
+    assert.equal(await page.textContent('#askTitle'), title);
+    assert.ok((await page.textContent('#askText')).endsWith(`זה מוסיף ${cost} דקות לזמן שלכם.`), await page.textContent('#askText'));
+    await page.tap('#askYes');
+    await page.waitForSelector('#askDlg', { state: 'hidden' });
   };
   const arrive = async (code) => {
     await page.fill('#code', code);
@@ -84,7 +84,7 @@ test('a stuck team in the phone file', async (t) => {
     assert.deepEqual(await texts('.help-row button'), ['💡 רמז', '🧭 לא מוצאים? לגלות את המקום']);
     // "ביטול" takes nothing.
     await page.tap('[data-act="hint"]');
-    await page.tap('#sureDlg .btn:not(#sureYes)');
+    await page.tap('#askDlg .btn:not(#askYes)');
     assert.deepEqual((await progress()).help, {});
     await takeHelp('hint', 'לקבל רמז?', 5);
     assert.deepEqual(await texts('.help-card'), ['💡 ליד המקרר']);

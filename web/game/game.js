@@ -408,7 +408,7 @@ var Game = (function (C, P, Core, Marks, Finish, Progress, Rules, Views, Sound, 
     var at = p.step >= r.length ? 't' : r[p.step];
     var key = HELP[kind].key + at;
     var min = Core.helpMinutes(d, kind === 'hint' ? 'hint' : 'skip');
-    ask(HELP[kind].title, HELP[kind].text + ' ' + costText(min), function () {
+    Modal.ask(HELP[kind].title, HELP[kind].text + ' ' + costText(min), function () {
       var now = store.team(i, r.length);
       if (!Object.prototype.hasOwnProperty.call(now.help, key)) now.help[key] = min;
       store.saveTeam(i, now);
@@ -424,7 +424,7 @@ var Game = (function (C, P, Core, Marks, Finish, Progress, Rules, Views, Sound, 
       showOrg();
     };
     if (!store.org().start) return go();
-    ask('להתחיל מחדש?', 'השעון והזמנים של הקבוצות יתאפסו.', go);
+    Modal.ask('להתחיל מחדש?', 'השעון והזמנים של הקבוצות יתאפסו.', go);
   }
 
   function mark(i, finished) {
@@ -539,7 +539,7 @@ var Game = (function (C, P, Core, Marks, Finish, Progress, Rules, Views, Sound, 
     (function next(k) {
       if (k === check.ask.length) return recordCode(got);
       var q = questions[check.ask[k]];
-      ask(q[0], q[1], function () {
+      Modal.ask(q[0], q[1], function () {
         next(k + 1);
       });
     })(0);
@@ -560,7 +560,7 @@ var Game = (function (C, P, Core, Marks, Finish, Progress, Rules, Views, Sound, 
   }
 
   function resetAll() {
-    ask('לאפס הכול?', 'ההתקדמות של כל הקבוצות במכשיר הזה, השעון והזמנים יימחקו.', function () {
+    Modal.ask('לאפס הכול?', 'ההתקדמות של כל הקבוצות במכשיר הזה, השעון והזמנים יימחקו.', function () {
       store.reset(Core.LIMITS.teams);
       showOrg();
     });
@@ -651,19 +651,6 @@ var Game = (function (C, P, Core, Marks, Finish, Progress, Rules, Views, Sound, 
     } catch (e) {
       // Refused (a phone that offers no full screen): nothing to do.
     }
-  }
-
-  /* ---- The confirmation dialog ---- */
-
-  // "כן" closes the dialog, then runs the action; every other way out runs nothing.
-  function ask(title, text, action) {
-    $('sureT').textContent = title;
-    $('sureP').textContent = text;
-    $('sureYes').onclick = function () {
-      Modal.close('sureDlg');
-      action();
-    };
-    Modal.open('sureDlg', 'sureYes');
   }
 
   function bindDialog() {

@@ -117,15 +117,7 @@ var Base = (function (Common, Api, Modal, Alive) {
       run = yes;
       yes = "";
     }
-    $("askTitle").textContent = text(title);
-    $("askText").textContent = text(msg);
-    var yesBtn = $("askYes");
-    yesBtn.textContent = text(yes) || "כן";
-    yesBtn.onclick = function () {
-      close("askDlg");
-      if (typeof run === "function") run();
-    };
-    open("askDlg");
+    Modal.ask(text(title), text(msg), typeof run === "function" ? run : ignore, text(yes));
   }
 
   /* ---- Global rules ---- */
