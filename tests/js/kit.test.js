@@ -112,7 +112,8 @@ test('the guide in both modes, with and without a secret code and rotation', () 
     ['phone, code, rotate', { code: 'אב' }, STEPS_PHONE + 3, ['#', 'איפה מחביאים', 'קוד', 'הרמז שמוביל לשם', 'המשימה בתחנה', 'תשובה', 'אות'], false],
     ['phone, no code, same', { order: 'same' }, STEPS_PHONE + 1, ['#', 'איפה מחביאים', 'קוד', 'הרמז שמוביל לשם', 'המשימה בתחנה', 'תשובה'], false],
     ['paper, no code, rotate', { mode: 'paper' }, STEPS_PAPER + 2, ['#', 'איפה מחביאים', 'הרמז שמוביל לשם', 'המשימה בתחנה', 'תשובה'], true],
-    ['paper, code, one team', { mode: 'paper', code: 'א', teams: [{ name: 'יחידים' }] }, STEPS_PAPER + 2, ['#', 'איפה מחביאים', 'הרמז שמוביל לשם', 'המשימה בתחנה', 'תשובה', 'אות'], true],
+    ['paper, code, one team', { mode: 'paper', code: 'א', teams: [{ name: 'יחידים' }] }, STEPS_PAPER + 2,
+      ['#', 'איפה מחביאים', 'הרמז שמוביל לשם', 'המשימה בתחנה', 'תשובה', 'אות'], true],
   ];
   for (const [name, fields, nItems, header, hiding] of cases) {
     const d = Core.normalize(hunt(3, fields));
@@ -216,7 +217,8 @@ test('clue cards follow the team\'s steps', () => {
   const body = Kit.kitParts(d, ['clues']).body;
   assert.ok(body.startsWith('<div class="cards" style="--team:#abcdef">'));
   const cards = body.split('<div class="card f0">').slice(1);
-  assert.deepEqual(cards.map((c) => c.match(/<h3>(.*?)<\/h3>/)[1]), ['מתחילים! הרמז הראשון:', 'כל הכבוד! הגעתם לתחנה: מקום 1', 'כל הכבוד! הגעתם לתחנה: מקום 2']);
+  assert.deepEqual(cards.map((c) => c.match(/<h3>(.*?)<\/h3>/)[1]),
+    ['מתחילים! הרמז הראשון:', 'כל הכבוד! הגעתם לתחנה: מקום 1', 'כל הכבוד! הגעתם לתחנה: מקום 2']);
   assert.ok(cards[0].includes(`<div class="top"><b>${Marks.teamMark(0, '#abcdef', 15)}צוות</b><span>כרטיס 1 מתוך 3</span></div>`));
   assert.ok(cards[0].includes('<p class="clue">🧭 רמז 1</p><div class="hide">למארגן: נותנים ביד בהתחלה</div>'));
   assert.ok(!cards[0].includes('משימה:') && !cards[0].includes('האות'));
@@ -248,7 +250,9 @@ test('treasure page and certificates', () => {
   const [page, cert] = body.split('\n');
   assert.ok(page.includes('<h1>🏆 מצאתם את המטמון!</h1><p class="msg">כל הכבוד</p><p>הקוד הסודי: <span class="code">_ _ _</span></p>'));
   assert.ok(page.includes('width="150"'));
-  assert.ok(cert.includes(`<h1>תעודת הוקרה</h1><p>מוענקת לקבוצת</p><div class="tn" style="color:#010203">${Marks.teamMark(0, '#010203', 36)}א</div><p>על השתתפות במשחק dod ev ivadid</p><div class="fill"><span>מקום:</span><span class="ln"></span></div><div class="fill"><span>זמן:</span><span class="ln"></span></div>`));
+  assert.ok(cert.includes('<h1>תעודת הוקרה</h1><p>מוענקת לקבוצת</p><div class="tn" style="color:#010203">' +
+    `${Marks.teamMark(0, '#010203', 36)}א</div><p>על השתתפות במשחק dod ev ivadid</p>` +
+    '<div class="fill"><span>מקום:</span><span class="ln"></span></div><div class="fill"><span>זמן:</span><span class="ln"></span></div>'));
   assert.ok(cert.includes('width="110"'));
   const noCode = Kit.kitParts(hunt(2), ['treasure']).body;
   assert.ok(!noCode.includes('הקוד הסודי'));
@@ -324,7 +328,8 @@ test('help cards: the easier hint and the place, per station and the treasure; t
   const body = Kit.kitParts(d, ['help']).body;
   const cards = [...body.matchAll(/<div class="card help f\d">(.*?)<\/div><\/div>/g)].map((m) => m[1]);
   assert.equal(cards.length, 4, 'three stations and the treasure');
-  assert.match(cards[0], /<span>תחנה 1<\/span><\/div><h3>רמז קל יותר:<\/h3><p class="task">איפה שישנים<\/p><p class="clue">אם ממש תקועים, המקום הוא: מקום 1<\/p>/);
+  assert.ok(cards[0].includes('<span>תחנה 1</span></div><h3>רמז קל יותר:</h3><p class="task">איפה שישנים</p>' +
+    '<p class="clue">אם ממש תקועים, המקום הוא: מקום 1</p>'), cards[0]);
   assert.match(cards[1], /<h3>אם ממש תקועים:<\/h3><p class="clue">המקום הוא: מקום 2<\/p>/, 'no hint: the place alone');
   assert.match(cards[3], /<span>🏆 המטמון<\/span>.*<p class="task">ליד &lt;המקרר&gt;<\/p>.*המקום הוא: מטמון.*לקבוצה שמחפשת את המטמון/);
   const line = Kit.helpGuideLine(d);

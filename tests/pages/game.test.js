@@ -60,7 +60,8 @@ test('game window', async (t) => {
     assert.deepEqual(await page.$$eval('.pill', (p) => p.map((e) => e.className)),
       ['pill pill--now', 'pill', 'pill', 'pill pill--end']);
 
-    for (const [typed, message] of [[c(0), MSG.later], [c(2), MSG.later], [f.codes.treasure, MSG.treasure], ['12', MSG.wrong], [' ' + c(1).slice(0, 2), MSG.wrong]]) {
+    const tries = [[c(0), MSG.later], [c(2), MSG.later], [f.codes.treasure, MSG.treasure], ['12', MSG.wrong], [' ' + c(1).slice(0, 2), MSG.wrong]];
+    for (const [typed, message] of tries) {
       await code(page, typed);
       s = await screenState(page);
       assert.equal(s.msg, message, typed);

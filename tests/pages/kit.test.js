@@ -123,7 +123,12 @@ test('kit window', async (t) => {
     await page.goto(address.replace('auto=1&', ''));
     const look = await page.evaluate(() => {
       const b = getComputedStyle(document.body);
-      return { desk: getComputedStyle(document.documentElement).backgroundColor, sheet: b.backgroundColor, shadow: b.boxShadow !== 'none', width: document.body.getBoundingClientRect().width };
+      return {
+        desk: getComputedStyle(document.documentElement).backgroundColor,
+        sheet: b.backgroundColor,
+        shadow: b.boxShadow !== 'none',
+        width: document.body.getBoundingClientRect().width,
+      };
     });
     assert.deepEqual({ ...look, width: Math.round(look.width) }, { desk: 'rgb(143, 151, 171)', sheet: 'rgb(255, 255, 255)', shadow: true, width: 794 });
     await page.addScriptTag({ path: path.join(path.dirname(require.resolve('axe-core')), 'axe.min.js') });

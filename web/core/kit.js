@@ -310,7 +310,8 @@ var Kit = (function (C, Core, P, Marks, F, S) {
   }
 
   function card(x, level) {
-    var html = '<div class="card' + (x.young ? ' young' : '') + ' f' + level + '"><div class="top"><b>' + Marks.teamMark(x.t, x.color, 15) + C.esc(x.team) + '</b><span>' + C.esc(x.count) +
+    var html = '<div class="card' + (x.young ? ' young' : '') + ' f' + level + '"><div class="top"><b>' +
+      Marks.teamMark(x.t, x.color, 15) + C.esc(x.team) + '</b><span>' + C.esc(x.count) +
       '</span></div>' + (x.young && x.pic ? picture('ypic', x.pic) : '') + '<h3>' + C.esc(x.head) + '</h3>';
     if (x.task) html += '<p class="task">' + C.esc(x.task) + '</p>';
     if (x.letter) html += '<p class="let">האות לקוד הסודי: ' + bold(x.letter) + '</p>';

@@ -59,12 +59,6 @@ var KitDoc = (function (C, Core, P, Marks, Pics, Kit) {
     return b;
   }
 
-  function centred(space, runs) {
-    var b = { t: 'p', align: 'center', runs: runs };
-    if (space) b.space = space;
-    return b;
-  }
-
   function heading(t, text, color) {
     return { t: t, runs: [R(text, { color: color })] };
   }

@@ -52,7 +52,8 @@ var KitStyle = (function (C, F) {
       '.head .t { font: bold 22pt/1.2 ' + serif + '; color: ' + t.a + '; }',
       '.head .s { font-size: 10.5pt; color: #dfe4f2; }',
       '.head svg { margin-inline-start: auto; flex: none; }',
-      'h2 { font: bold 15pt/1.3 ' + serif + '; color: ' + t.ink + '; border-bottom: 2px solid ' + t.a + '; margin: 12px 0 6px; padding-bottom: 2px; break-after: avoid; }',
+      'h2 { font: bold 15pt/1.3 ' + serif + '; color: ' + t.ink + '; border-bottom: 2px solid ' + t.a + '; margin: 12px 0 6px; padding-bottom: 2px; ' +
+        'break-after: avoid; }',
       'ol { margin: 0; padding-inline-start: 22px; }',
       '.tb { width: 100%; border-collapse: collapse; }',
       // A table's header row repeats at the top of each page the table runs on to; its top
@@ -70,7 +71,8 @@ var KitStyle = (function (C, F) {
       // Line breaks the organiser typed are kept, as the Word kit keeps them.
       '.tb td, .card h3, .card p, .sign .no, .sign .task, .big .msg { white-space: pre-line; }',
       '.dot { display: inline-block; vertical-align: middle; margin-inline-end: 4px; line-height: 0; }',
-      '.code { display: inline-block; background: ' + t.paper + '; border: 1px solid #d9cfae; border-radius: 4px; padding: 0 4px; font-weight: 800; letter-spacing: 1px; line-height: 1.3; }'
+      '.code { display: inline-block; background: ' + t.paper + '; border: 1px solid #d9cfae; border-radius: 4px; padding: 0 4px; font-weight: 800; ' +
+        'letter-spacing: 1px; line-height: 1.3; }'
     ];
   }
 
@@ -78,18 +80,24 @@ var KitStyle = (function (C, F) {
   function paperCSS(t, serif) {
     return [
       '.signs { display: grid; grid-template-columns: minmax(0, 1fr); grid-auto-rows: minmax(' + F.SIGN_H + 'mm, auto); row-gap: 6mm; }',
-      '.sign { display: flex; flex-direction: column; align-items: center; justify-content: center; justify-content: safe center; gap: ' + F.SIGN_GAP + 'mm; text-align: center; box-sizing: border-box; padding: 8mm; background: ' + t.paper + '; border: .5mm dashed #999; break-inside: avoid; }',
+      '.sign { display: flex; flex-direction: column; align-items: center; justify-content: center; justify-content: safe center; ' +
+        'gap: ' + F.SIGN_GAP + 'mm; text-align: center; box-sizing: border-box; padding: 8mm; background: ' + t.paper + '; border: .5mm dashed #999; ' +
+        'break-inside: avoid; }',
       '.sign svg { flex: none; }',
       '.signs.tall { grid-auto-rows: ' + F.SIGN_TALL + 'mm; }',
       '.sign .no { font-size: ' + F.SIGN_NO + 'pt; color: #888; }',
       '.sign h3 { font: bold 26pt/1.2 ' + serif + '; color: ' + t.ink + '; margin: 0; }',
       '.sign p { margin: 0; }',
-      '.bigc { font-size: 54pt; font-weight: 800; letter-spacing: 8px; line-height: 1.1; color: ' + t.b + '; background: #fff; border: 1.2mm solid ' + t.a + '; border-radius: 5mm; padding: 1mm 8mm; direction: ltr; }',
+      '.bigc { font-size: 54pt; font-weight: 800; letter-spacing: 8px; line-height: 1.1; color: ' + t.b + '; background: #fff; ' +
+        'border: 1.2mm solid ' + t.a + '; border-radius: 5mm; padding: 1mm 8mm; direction: ltr; }',
       '.sign .task { font-size: 14pt; font-weight: 600; max-width: 150mm; }',
       '.let { font-size: 13pt; }',
-      '.tile { display: inline-block; font: 800 22pt/1.2 ' + serif + '; color: ' + t.a + '; background: ' + t.b + '; border-radius: 2mm; padding: 0 3mm; margin-inline-start: 2mm; vertical-align: middle; }',
-      '.cards { display: grid; grid-template-columns: minmax(0, 1fr) minmax(0, 1fr); grid-auto-rows: minmax(' + F.CARD_ROWS[0].mm + 'mm, auto); gap: ' + F.CARD_GAP + 'mm 2mm; }',
-      '.card { display: flex; flex-direction: column; gap: ' + F.CARD_GAP + 'mm; box-sizing: border-box; padding: 2.5mm 4mm 2mm; border: .4mm dashed #999; border-top: 4mm solid var(--team); break-inside: avoid; }',
+      '.tile { display: inline-block; font: 800 22pt/1.2 ' + serif + '; color: ' + t.a + '; background: ' + t.b + '; border-radius: 2mm; padding: 0 3mm; ' +
+        'margin-inline-start: 2mm; vertical-align: middle; }',
+      '.cards { display: grid; grid-template-columns: minmax(0, 1fr) minmax(0, 1fr); grid-auto-rows: minmax(' + F.CARD_ROWS[0].mm + 'mm, auto); ' +
+        'gap: ' + F.CARD_GAP + 'mm 2mm; }',
+      '.card { display: flex; flex-direction: column; gap: ' + F.CARD_GAP + 'mm; box-sizing: border-box; padding: 2.5mm 4mm 2mm; border: .4mm dashed #999; ' +
+        'border-top: 4mm solid var(--team); break-inside: avoid; }',
       '.card .top { display: flex; justify-content: space-between; gap: 2mm; font-size: 9pt; font-weight: bold; color: #555; }',
       '.card .top span { flex: none; }',
       '.card .top b { color: var(--team); }',
@@ -101,7 +109,8 @@ var KitStyle = (function (C, F) {
       '.card .clueRow { display: flex; align-items: flex-start; gap: ' + F.CARD_PIC.gap + 'mm; }',
       '.card .clueRow .clue { flex: 1; min-width: 0; }',
       '.card .cpic { flex: none; width: ' + F.CARD_PIC.w + 'mm; height: ' + F.CARD_PIC.h + 'mm; object-fit: contain; object-position: top; }',
-      '.tb .gpic { display: block; width: ' + GUIDE_PIC.w + 'mm; height: ' + GUIDE_PIC.h + 'mm; object-fit: contain; object-position: top right; margin-top: 1mm; }',
+      '.tb .gpic { display: block; width: ' + GUIDE_PIC.w + 'mm; height: ' + GUIDE_PIC.h + 'mm; object-fit: contain; object-position: top right; ' +
+        'margin-top: 1mm; }',
       '.card .hide { margin-top: auto; font-size: ' + F.FLOOR + 'pt; color: #888; border-top: 1px solid #eee; padding-top: 1mm; }',
       // A team sheet is one page: its notes box gives up height before anything would go over.
       '.sheet { display: flex; flex-direction: column; height: ' + F.SHEET_H + 'mm; box-sizing: border-box; }',
@@ -114,7 +123,8 @@ var KitStyle = (function (C, F) {
       '.boxes i { position: absolute; bottom: .5mm; left: 0; right: 0; text-align: center; font-style: normal; font-size: 8pt; color: #999; }',
       '.boxes.small span { width: ' + F.SMALL_BOX.w + 'mm; height: ' + F.SMALL_BOX.h + 'mm; }',
       '.sheet .notes { flex: 0 1 40mm; min-height: 12mm; border: 1px solid #ccc; border-radius: 3mm; }',
-      '.big { display: flex; flex-direction: column; align-items: center; justify-content: center; justify-content: safe center; gap: 4mm; height: 262mm; box-sizing: border-box; padding: 12mm; text-align: center; background: ' + t.paper + '; border: 4mm double ' + t.a + '; border-radius: 10mm; }',
+      '.big { display: flex; flex-direction: column; align-items: center; justify-content: center; justify-content: safe center; gap: 4mm; height: 262mm; ' +
+        'box-sizing: border-box; padding: 12mm; text-align: center; background: ' + t.paper + '; border: 4mm double ' + t.a + '; border-radius: 10mm; }',
       '.big h1 { font: bold 44pt/1.2 ' + serif + '; color: ' + t.ink + '; margin: 0; }',
       '.big p { font-size: 16pt; margin: 0; }',
       '.big .code { font-size: 22pt; }',

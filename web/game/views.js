@@ -160,9 +160,11 @@ var Views = (function (Core, P, Marks, Finish, Rules, Speech) {
         '<button type="button" class="btn btn--gold go" data-act="done">לרמז הבא ←</button>';
     }
     return '<div class="answer-box"><label for="ans">התשובה</label><div class="row">' +
-      '<input id="ans" type="text" placeholder="התשובה שלכם" autocomplete="off" autocorrect="off" autocapitalize="off" spellcheck="false" enterkeyhint="done">' +
+      '<input id="ans" type="text" placeholder="התשובה שלכם" autocomplete="off" autocorrect="off" autocapitalize="off" ' +
+      'spellcheck="false" enterkeyhint="done">' +
       '<button type="button" class="btn btn--gold" data-act="answer">בדיקה</button></div>' +
-      '<p id="msg" class="msg"></p>' + Speech.buttonFor('msg', 'להודעה') + (p.wrong >= WRONG_TRIES ? revealButton() : '') + '</div>';
+      '<p id="msg" class="msg"></p>' + Speech.buttonFor('msg', 'להודעה') +
+      (p.wrong >= WRONG_TRIES ? revealButton() : '') + '</div>';
   }
 
   function taskView(d, p, station, i) {
@@ -232,7 +234,8 @@ var Views = (function (Core, P, Marks, Finish, Rules, Speech) {
       Speech.button(to.clue, 'לרמז') + cluePic(to.pic) + '</div>' +
       help.shown +
       '<div class="code-box"><label for="code">מצאתם? הקלידו את הקוד שעל השלט</label><div class="row">' +
-      '<input id="code" type="text" maxlength="3" inputmode="numeric" pattern="[0-9]*" autocomplete="off" autocorrect="off" autocapitalize="off" spellcheck="false" enterkeyhint="go" dir="ltr">' +
+      '<input id="code" type="text" maxlength="3" inputmode="numeric" pattern="[0-9]*" autocomplete="off" autocorrect="off" ' +
+      'autocapitalize="off" spellcheck="false" enterkeyhint="go" dir="ltr">' +
       '<button type="button" class="btn btn--gold" data-act="code">בדיקה</button></div>' +
       '<p id="msg" class="msg"></p>' + Speech.buttonFor('msg', 'להודעה') + '</div>' + help.buttons;
     if (d.code && p.step > 0) h += '<p class="lead">הקוד הסודי:</p>' + slots(d, p.letters);
