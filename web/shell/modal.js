@@ -8,9 +8,9 @@
  * that overlay, and Escape closes the top one, each unless the page's rule says no.
  * The overlay that stands last in the document is the one on top.
  *
- * The question before an action (`ask`) is one such dialog that every window carries in
- * the same form: the overlay askDlg with its title askTitle, its text askText, the button
- * askYes and closers.
+ * The question before an action (`ask`) is one such dialog, which the editor and the game
+ * carry in the same form: the overlay askDlg with its title askTitle, its text askText,
+ * the button askYes and closers.
  */
 var Modal = (function () {
   'use strict';
