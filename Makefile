@@ -34,7 +34,7 @@ APT_WINDOWS = g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 libz-mingw-w6
 INSTALLER := $(WIN_BUILD)/TovrelHunt-Setup-1.0.0.exe
 APT_WINE := wine wine64 xvfb fonts-dejavu-core python3 openssl curl
 
-.PHONY: run test check format-check build san san-test fuzz deps deps-test bench clean format \
+.PHONY: run test check format-check lint-js build san san-test fuzz deps deps-test bench clean format \
         windows deps-windows deps-wine test-windows bench-windows install uninstall deb deps-deb
 
 # Where `make install` puts the program, its desktop entry, icon and file type: the
@@ -48,6 +48,7 @@ run: deps build
 test: deps deps-test deps-deb build
 	cd $(BUILD) && ctest --output-on-failure -j2 --timeout 300
 	node --test tests/js/*.test.js
+	$(MAKE) lint-js
 	cd tests/pages && npm ci --no-audit --no-fund --loglevel=error
 	node --test tests/pages/*.test.js
 	timeout 300 tests/linux/install.sh
@@ -56,9 +57,20 @@ test: deps deps-test deps-deb build
 
 # The everyday loop on a built tree: the C++ files' format, unit tests, server tests without
 # outside programs (Chromium, LibreOffice, wine) and the page-script tests.
-check: format-check build
+check: format-check lint-js build
 	cd $(BUILD) && ctest --output-on-failure -j2 --timeout 300 -LE outside
 	node --test tests/js/*.test.js
+
+# The tree's JavaScript (page scripts, tests, benchmarks, tools) under ESLint's recommended
+# rules and the line and quoting rules of tools/lint/eslint.config.js. ESLint is a test tool
+# from npm, installed into tools/lint when its pinned versions are not there yet.
+LINT = tools/lint
+lint-js:
+	@command -v npm >/dev/null 2>&1 || \
+	  { echo "Missing npm; install it with: make deps-test (as root or with sudo)" >&2; exit 1; }
+	@[ $(LINT)/node_modules/.package-lock.json -nt $(LINT)/package-lock.json ] || \
+	  (cd $(LINT) && npm ci --no-audit --no-fund --loglevel=error)
+	$(LINT)/node_modules/.bin/eslint -c $(LINT)/eslint.config.js web tests/js tests/pages bench tools
 
 # Every C++ file of the tree as .clang-format lays it out (`make format` rewrites them).
 CXX_FILES = $$(git ls-files 'src/*.cpp' 'src/*.h' 'tests/*.cpp' 'tests/*.h' 'bench/*.cpp' 'fuzz/*.cpp')

@@ -47,7 +47,7 @@ const hunt = largestHunt();
 const packed = Core.pack(hunt);
 console.log(`largest hunt: ${hunt.stations.length} stations, ${hunt.teams.length} teams, ` +
   `code of ${Array.from(hunt.code).length} letters, JSON ${packed.n} UTF-16 units`);
-console.log(`recompute (normalize, used, problems, summary, codes, routes and steps): ` +
+console.log('recompute (normalize, used, problems, summary, codes, routes and steps): ' +
   `${measure(recompute, hunt, 20000).toFixed(4)} ms (goal < 0.5 ms)`);
 console.log(`pack + unpack: ${measure(packRound, hunt, 5000).toFixed(4)} ms (goal < 1 ms)`);
 

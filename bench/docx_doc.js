@@ -7,9 +7,9 @@
 'use strict';
 const { load } = require('../tests/js/load.js');
 
-const { Core } = load();
+const { KitDoc } = load();
 
 const { largestHunt } = require('./largest_hunt.js');
 
 const d = largestHunt();
-process.stdout.write(JSON.stringify({ name: d.title, doc: Core.kitDoc(d) }));
+process.stdout.write(JSON.stringify({ name: d.title, doc: KitDoc.kitDoc(d) }));

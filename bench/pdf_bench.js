@@ -60,7 +60,8 @@ async function main() {
   fs.writeFileSync(wrapper, `#!/bin/sh
 case " $* " in *" --headless=new "*) ;; *) exit 0;; esac
 [ -n "$BARE" ] || printf '%s\\n' "$@" > ${dir}/args.txt
-exec /usr/bin/chromium --host-resolver-rules='MAP * ~NOTFOUND , EXCLUDE 127.0.0.1' --disable-background-networking --disable-component-update --disable-sync "$@"
+exec /usr/bin/chromium --host-resolver-rules='MAP * ~NOTFOUND , EXCLUDE 127.0.0.1' \\
+  --disable-background-networking --disable-component-update --disable-sync "$@"
 `, { mode: 0o755 });
   const started = await spawnOwn({
     PATH: '/usr/bin:/bin', HOME: dir, XDG_CONFIG_HOME: `${dir}/config`, XDG_DATA_HOME: `${dir}/data`,

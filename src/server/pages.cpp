@@ -1,7 +1,6 @@
 // Template filling and the program's page templates.
 #include "server/pages.h"
 
-#include <initializer_list>
 #include <utility>
 
 #include "host/app_info.h"
@@ -49,67 +48,65 @@ std::string partsJSON(const std::optional<std::vector<std::string>>& parts) {
   return jsonText(nlohmann::json(*parts));
 }
 
-// The page scripts of a group (shell, core, kit, game, editor), in the order web/scripts.json
-// lists them: each relies on those before it.
-std::vector<std::string> scripts(const char* group) {
+// A template with its script groups and the `other` placeholders filled in one scan. The
+// page scripts come by group, as web/scripts.json lists them, the only place that names a
+// page's scripts: a template takes a group at one placeholder, __<GROUP>JS__ with the
+// group's name in capitals, and its placeholders decide which groups the page has and in
+// what order. A group's files are joined in their listed order (each relies on those
+// before it), by line feeds as they stand, or compacted, each ending in a line feed.
+// The kit's credit line names the site's host: the mark is written in here and is not a
+// page placeholder, since the passes that fill pages must not touch the scripts' text.
+std::string withScripts(std::string_view tmpl, bool compact, Replacements other) {
   static const nlohmann::json list = nlohmann::json::parse(asset("scripts.json"));
-  return list.at(group).get<std::vector<std::string>>();
-}
-
-// The scripts of the groups, in order, joined by line feeds as they stand.
-std::string joinScripts(std::initializer_list<const char*> groups) {
-  std::string out;
-  for (const char* group : groups) {
-    for (const std::string& name : scripts(group)) {
-      if (!out.empty()) out += '\n';
-      out += asset(name);
+  std::vector<std::pair<std::string, std::string>> groups;
+  for (const auto& [group, names] : list.items()) {
+    std::string placeholder = "__";
+    for (char c : group) placeholder += static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+    placeholder += "JS__";
+    // The list's own description, and groups this page does not take.
+    if (!names.is_array() || tmpl.find(placeholder) == std::string_view::npos) continue;
+    std::string text;
+    for (const auto& name : names) {
+      std::string_view source = asset(name.get<std::string>());
+      if (compact) {
+        text += compactSource(source);
+        text += '\n';
+      } else {
+        if (!text.empty()) text += '\n';
+        text += source;
+      }
     }
+    std::size_t mark = text.find("@SITE_HOST@");
+    if (mark != std::string::npos) text.replace(mark, 11, siteHost());
+    groups.emplace_back(std::move(placeholder), std::move(text));
   }
-  return out;
-}
-
-// The named embedded files one after another, each compacted and ending in a line feed.
-template <typename Names>
-std::string joinCompact(const Names& names) {
-  std::string out;
-  for (std::string_view n : names) {
-    out += compactSource(asset(n));
-    out += '\n';
-  }
-  return out;
+  for (const auto& [placeholder, text] : groups) other.emplace_back(placeholder, text);
+  return replaceOnce(tmpl, other);
 }
 
 // The game page, written once into the template: the page's own style sheets and scripts
 // (kept in files by concern) and the shared ones it uses (of the frame's sheet only
 // base.css, not the form parts in parts.css), compacted, since the phone file
 // made from it is sent to phones by message and opened on modest hardware. Its scripts are
-// Common and Core with the team marks and finish codes only: the print and Word kits that
-// join Core elsewhere are never used in a game. Scripts come in this order because each uses the
-// ones before it.
+// the core group and its own: the print and Word kits are never used in a game.
 std::string gameTemplate() {
   std::string baseCSS = compactSource(asset("shell/base.css")) + '\n';
   std::string css = compactSource(asset("game/game.css")) + '\n';
-  std::string core = joinCompact(scripts("core"));
-  std::string js = joinCompact(scripts("game"));
-  return replaceOnce(
-      asset("game/game.html"),
-      {{"__BASECSS__", baseCSS}, {"__GAMECSS__", css}, {"__CORE__", core}, {"__GAMEJS__", js}});
+  return withScripts(asset("game/game.html"), true,
+                     {{"__BASECSS__", baseCSS}, {"__GAMECSS__", css}});
 }
 
 Templates loaded;
 
-// The editor keeps its own style and script in files by concern; they join its template
-// here, the scripts in their listed order.
+// The editor keeps its own style and scripts in files by concern; they join its template
+// here.
 std::string editorTemplate() {
-  // The window mechanics that Base builds on come before it.
-  return replaceOnce(asset("editor/editor.html"), {{"__EDITORCSS__", asset("editor/editor.css")},
-                                                   {"__SHELLJS__", joinScripts({"shell"})},
-                                                   {"__EDITORJS__", joinScripts({"editor"})}});
+  return withScripts(asset("editor/editor.html"), false,
+                     {{"__EDITORCSS__", asset("editor/editor.css")}});
 }
 
-// The print kit keeps the program alive as every window does.
 std::string kitTemplate() {
-  return replaceOnce(asset("kit/kit.html"), {{"__ALIVEJS__", asset("shell/alive.js")}});
+  return withScripts(asset("kit/kit.html"), false, {});
 }
 
 }  // namespace
@@ -144,10 +141,7 @@ std::string assemblePage(const PagePieces& p, std::string_view tmpl,
                          const std::optional<std::string>& data,
                          const std::optional<std::vector<std::string>>& parts) {
   std::string partsText = scriptSafe(partsJSON(parts));
-  std::string page = replaceOnce(tmpl, {{"__BASEHTML__", p.baseHTML},
-                                        {"__BASECSS__", p.baseCSS},
-                                        {"__BASEJS__", p.baseJS},
-                                        {"__CORE__", p.coreJS}});
+  std::string page = replaceOnce(tmpl, {{"__BASEHTML__", p.baseHTML}, {"__BASECSS__", p.baseCSS}});
   page = replaceOnce(page, {{"__SIG__", p.sigHTML}});
   std::string emblem = "data:image/png;base64," + base64(p.emblemPNG);
   std::string logo = "data:image/png;base64," + base64(p.logoPNG);
@@ -177,14 +171,6 @@ void prepareTemplates() {
   // The frame's shared sheet and the parts only windows with forms use; the game page takes
   // the first alone (gameTemplate).
   p.baseCSS = std::string(asset("shell/base.css")) + "\n" + std::string(asset("shell/parts.css"));
-  p.baseJS = asset("shell/base.js");
-  // Common, Core and the scripts that add the print kit and its Word form to Core, joined
-  // by line feeds in their listed order.
-  p.coreJS = joinScripts({"core", "kit"});
-  // The kit's credit line names the site's host. The mark is not a page placeholder: the
-  // scripts must not be touched by the passes that fill pages.
-  std::size_t mark = p.coreJS.find("@SITE_HOST@");
-  if (mark != std::string::npos) p.coreJS.replace(mark, 11, siteHost());
   p.sigHTML = asset("shell/signature.html");
   p.logoPNG = asset("logo.png");
   p.emblemPNG = asset("emblem.png");

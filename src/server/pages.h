@@ -14,7 +14,7 @@ namespace hunt {
 
 // The shared pieces and per-process values that templates draw on.
 struct PagePieces {
-  std::string baseHTML, baseCSS, baseJS, coreJS, sigHTML;
+  std::string baseHTML, baseCSS, sigHTML;
   std::string_view logoPNG, emblemPNG;
   std::string token, title, version, appID;
   std::string site;  // the maker's site home address, at __SITE__
@@ -25,8 +25,8 @@ struct Templates {
   PagePieces pieces;
 };
 
-// Reads the embedded files once (the core script is Common, Core and the kit scripts, with
-// the site's host written into the kit's credit line).
+// Reads the embedded files once (the page scripts join their templates here, with the
+// site's host written into the kit's credit line).
 void prepareTemplates();
 const Templates& templates();
 

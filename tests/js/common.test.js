@@ -7,7 +7,7 @@ const { load, source, plain } = require('./load.js');
 
 const { Common, context } = load();
 
-test('the joined scripts fit inside a page and add only Common, Phrases and Core', () => {
+test('the joined scripts fit inside a page and add only their own objects', () => {
   const src = source();
   // They are placed inline in a script element...
   assert.doesNotMatch(src, /<\/script/i);
@@ -16,7 +16,7 @@ test('the joined scripts fit inside a page and add only Common, Phrases and Core
   assert.doesNotMatch(src, /__[A-Z]+__/);
   const before = new Set(Object.keys(vm.createContext({ TextEncoder, TextDecoder, atob, btoa })));
   const added = Object.keys(context).filter((k) => !before.has(k));
-  assert.deepEqual(added.sort(), ['Common', 'Core', 'Phrases']);
+  assert.deepEqual(added.sort(), ['Common', 'Core', 'Finish', 'Kit', 'KitDoc', 'KitFit', 'KitStyle', 'Marks', 'Phrases', 'Pics']);
   assert.deepEqual(Object.keys(Common), ['THEMES', 'esc', 'str', 'int', 'rng', 'newSeed', 'pack', 'unpack', 'art', 'R']);
 });
 

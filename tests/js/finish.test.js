@@ -6,7 +6,7 @@ const test = require('node:test');
 const assert = require('node:assert/strict');
 const { load } = require('./load.js');
 
-const { Core } = load();
+const { Core, Finish } = load();
 
 function hunt(seed, teams = 8) {
   return Core.normalize({ seed, teams: Array.from({ length: teams }, () => ({})) });
@@ -20,9 +20,9 @@ test('every team with the times 0, 1, 59, 3600 and 6 h comes back from its code'
     const d = hunt(seed);
     for (let team = 0; team < 8; team++) {
       for (const secs of TIMES) {
-        const code = Core.finishCode(d, team, secs);
+        const code = Finish.finishCode(d, team, secs);
         assert.match(code, /^[0-9]{8}$/, `${seed}/${team}/${secs}`);
-        assert.deepEqual({ ...Core.readFinish(d, code) }, { team, secs }, `${seed}/${team}/${secs}: ${code}`);
+        assert.deepEqual({ ...Finish.readFinish(d, code) }, { team, secs }, `${seed}/${team}/${secs}: ${code}`);
       }
     }
   }
@@ -35,20 +35,20 @@ test('the time a code carries: whole seconds to two hours, then steps of five, a
     [9999, 10000], [21597, 21595], [21598, 21600], [21600, 21600], [30000, 21600], [-5, 0], [NaN, 0]
   ];
   for (const [secs, carried] of cases) {
-    assert.equal(Core.finishSecs(secs), carried, String(secs));
-    assert.equal(Core.readFinish(d, Core.finishCode(d, 3, secs)).secs, carried, String(secs));
+    assert.equal(Finish.finishSecs(secs), carried, String(secs));
+    assert.equal(Finish.readFinish(d, Finish.finishCode(d, 3, secs)).secs, carried, String(secs));
   }
 });
 
 test('a code is the same every time, and differs between teams, times and hunts', () => {
   const d = hunt(12345);
-  assert.equal(Core.finishCode(d, 2, 1234), Core.finishCode(hunt(12345), 2, 1234));
+  assert.equal(Finish.finishCode(d, 2, 1234), Finish.finishCode(hunt(12345), 2, 1234));
   const seen = new Set();
   for (let team = 0; team < 8; team++) {
-    for (let secs = 0; secs <= 7200; secs += 7) seen.add(Core.finishCode(d, team, secs));
+    for (let secs = 0; secs <= 7200; secs += 7) seen.add(Finish.finishCode(d, team, secs));
   }
   assert.equal(seen.size, 8 * (Math.floor(7200 / 7) + 1), 'no two team-time pairs share a code');
-  assert.notEqual(Core.finishCode(hunt(1), 0, 60), Core.finishCode(hunt(2), 0, 60));
+  assert.notEqual(Finish.finishCode(hunt(1), 0, 60), Finish.finishCode(hunt(2), 0, 60));
 });
 
 // Codes of a spread of teams and times in a few hunts.
@@ -57,7 +57,7 @@ function sampleCodes() {
   for (const seed of SEEDS) {
     const d = hunt(seed);
     for (let team = 0; team < 8; team++) {
-      for (const secs of [0, 1, 59, 600, 2718, 3600, 7321, 21600]) out.push({ d, code: Core.finishCode(d, team, secs) });
+      for (const secs of [0, 1, 59, 600, 2718, 3600, 7321, 21600]) out.push({ d, code: Finish.finishCode(d, team, secs) });
     }
   }
   return out;
@@ -70,12 +70,12 @@ test('every single changed digit and every swap of two neighbouring digits is re
       for (let x = 0; x <= 9; x++) {
         if (String(x) === code[i]) continue;
         const bad = code.slice(0, i) + x + code.slice(i + 1);
-        assert.deepEqual({ ...Core.readFinish(d, bad) }, { error: 'invalid' }, `${code} → ${bad}`);
+        assert.deepEqual({ ...Finish.readFinish(d, bad) }, { error: 'invalid' }, `${code} → ${bad}`);
         tried++;
       }
       if (i < 7 && code[i] !== code[i + 1]) {
         const swapped = code.slice(0, i) + code[i + 1] + code[i] + code.slice(i + 2);
-        assert.deepEqual({ ...Core.readFinish(d, swapped) }, { error: 'invalid' }, `${code} → ${swapped}`);
+        assert.deepEqual({ ...Finish.readFinish(d, swapped) }, { error: 'invalid' }, `${code} → ${swapped}`);
         tried++;
       }
     }
@@ -93,13 +93,13 @@ test('codes of a hunt with another seed are refused, but for the chance share of
   for (const a of seeds) {
     const from = hunt(a);
     const codes = [];
-    for (let team = 0; team < 8; team++) for (const secs of TIMES) codes.push(Core.finishCode(from, team, secs));
+    for (let team = 0; team < 8; team++) for (const secs of TIMES) codes.push(Finish.finishCode(from, team, secs));
     for (const b of seeds) {
       if (a === b) continue;
       const to = hunt(b);
       for (const code of codes) {
         tried++;
-        if (!Core.readFinish(to, code).error) accepted++;
+        if (!Finish.readFinish(to, code).error) accepted++;
       }
     }
   }
@@ -110,22 +110,22 @@ test('codes of a hunt with another seed are refused, but for the chance share of
 test('a code of a team that the hunt does not have is refused', () => {
   const eight = hunt(99);
   const three = hunt(99, 3);
-  assert.equal(Core.readFinish(three, Core.finishCode(eight, 2, 100)).team, 2);
+  assert.equal(Finish.readFinish(three, Finish.finishCode(eight, 2, 100)).team, 2);
   for (let team = 3; team < 8; team++) {
-    assert.deepEqual({ ...Core.readFinish(three, Core.finishCode(eight, team, 100)) }, { error: 'invalid' }, String(team));
+    assert.deepEqual({ ...Finish.readFinish(three, Finish.finishCode(eight, team, 100)) }, { error: 'invalid' }, String(team));
   }
 });
 
 test('typed forms: groups, dashes and spaces are read; anything but eight digits is refused as such', () => {
   const d = hunt(4242);
-  const code = Core.finishCode(d, 5, 1500);
-  const grouped = Core.finishGroups(code);
+  const code = Finish.finishCode(d, 5, 1500);
+  const grouped = Finish.finishGroups(code);
   assert.equal(grouped, code.slice(0, 4) + ' ' + code.slice(4));
   for (const typed of [grouped, ` ${code} `, code.slice(0, 4) + '-' + code.slice(4), code.split('').join(' ')]) {
-    assert.deepEqual({ ...Core.readFinish(d, typed) }, { team: 5, secs: 1500 }, typed);
+    assert.deepEqual({ ...Finish.readFinish(d, typed) }, { team: 5, secs: 1500 }, typed);
   }
   for (const typed of ['', '1234567', code + '0', code.slice(0, 7) + 'x', '１２３４５６７８', null, undefined]) {
-    assert.deepEqual({ ...Core.readFinish(d, typed) }, { error: 'length' }, String(typed));
+    assert.deepEqual({ ...Finish.readFinish(d, typed) }, { error: 'length' }, String(typed));
   }
 });
 
@@ -133,7 +133,7 @@ test('the share of eight-digit codes a hunt of 8 teams accepts is its 80,648 cod
   // Every accepted code is the code of what it reads as, so the accepted codes are exactly
   // the 8 × 10,081 codes the teams can be given. A sample of random codes shows the same
   // share (one in 1,240); tools/finish_odds.js counts all 10^8.
-  assert.equal(Core.FINISH.slots, 10081);
+  assert.equal(Finish.FINISH.slots, 10081);
   const d = hunt(31337);
   let s = 1;
   let accepted = 0;
@@ -141,10 +141,10 @@ test('the share of eight-digit codes a hunt of 8 teams accepts is its 80,648 cod
   for (let i = 0; i < N; i++) {
     s = (Math.imul(s, 1103515245) + 12345) >>> 0;
     const code = String(s % 100000000).padStart(8, '0');
-    const r = Core.readFinish(d, code);
+    const r = Finish.readFinish(d, code);
     if (r.error) continue;
     accepted++;
-    assert.equal(Core.finishCode(d, r.team, r.secs), code);
+    assert.equal(Finish.finishCode(d, r.team, r.secs), code);
   }
   const expected = (N * 8 * 10081) / 1e8;
   assert.ok(Math.abs(accepted - expected) < 5 * Math.sqrt(expected), `${accepted} accepted, about ${expected} expected`);

@@ -30,7 +30,7 @@ function memoryStorage() {
   };
 }
 
-const { Rules, Progress, Core } = page(memoryStorage());
+const { Rules, Progress, Core, Finish } = page(memoryStorage());
 
 test('time format', () => {
   const cases = [[0, '0:00'], [59, '0:59'], [61, '1:01'], [3599, '59:59'], [3600, '1:00:00'], [3725, '1:02:05'], [36000, '10:00:00']];
@@ -200,7 +200,7 @@ test('help costs: a team\'s time counts them, the finished view says so, the fin
     assert.equal(total, run + min * 60, JSON.stringify(help));
     assert.equal(Rules.helpLine(p.help), line);
     // The organiser's board reads the total back from the team's code.
-    assert.deepEqual(plain(Core.readFinish(d, Core.finishCode(d, 2, total))), { team: 2, secs: total });
+    assert.deepEqual(plain(Finish.readFinish(d, Finish.finishCode(d, 2, total))), { team: 2, secs: total });
   }
 });
 

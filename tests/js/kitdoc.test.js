@@ -1,4 +1,4 @@
-/* Tests of Core.kitDoc, the Word form of the print kit: the blocks of each
+/* Tests of KitDoc.kitDoc, the Word form of the print kit: the blocks of each
  * part, the page breaks, both game modes, with and without a secret code. */
 'use strict';
 const test = require('node:test');
@@ -6,10 +6,10 @@ const assert = require('node:assert/strict');
 const { load, plain } = require('./load.js');
 const { sampleHunt } = require('./kitdoc_sample.js');
 
-const { Core } = load();
+const { Core, Kit, KitDoc } = load();
 
 function doc(d, parts) {
-  return plain(Core.kitDoc(d, parts));
+  return plain(KitDoc.kitDoc(d, parts));
 }
 
 function kinds(blocks) {
@@ -38,7 +38,7 @@ function small(fields) {
 test('the document carries the name and the credit, and the parts come in the kit\'s order', () => {
   const d = doc(small({ title: '' }), ['treasure', 'guide', 'nothing']);
   assert.equal(d.title, 'dod ev ivadid');
-  assert.equal(d.credit, Core.CREDIT);
+  assert.equal(d.credit, Kit.CREDIT);
   assert.equal(d.blocks[0].t, 'h1'); // the guide first
   assert.equal(d.blocks[0].runs[0].text, 'dod ev ivadid');
   assert.deepEqual(doc(small(), ['nothing']).blocks, []);
@@ -56,7 +56,7 @@ test('guide and treasure of two teams give the listed block sequence', () => {
 });
 
 test('no document begins with a page break, whichever part comes first', () => {
-  for (const p of Core.PARTS) {
+  for (const p of Kit.PARTS) {
     const blocks = doc(small(), [p.id]).blocks;
     assert.notEqual(blocks[0].t, 'break', p.id);
     assert.equal(blocks.filter((b) => b.t === 'break').length,
@@ -87,13 +87,13 @@ test('the guide\'s stations table in phone mode, with a code', () => {
   assert.deepEqual(route1, { t: 'p', runs: [{ b: true, color: 'e94f4f', text: '● א: ' }, { text: 'מקום 1 ← מקום 2 ← 🏆 ארון' }], space: 3 });
   // A colour stored in capitals is written in capitals.
   assert.deepEqual(route2.runs, [{ b: true, color: '2F7FE8', text: '▲ ב: ' }, { text: 'מקום 2 ← מקום 1 ← 🏆 ארון' }]);
-  assert.deepEqual(help, { t: 'p', runs: [{ text: Core.helpGuideLine(Core.normalize(small())) }] });
-  assert.deepEqual(finish, { t: 'p', runs: [{ text: Core.FINISH_LINE }] });
+  assert.deepEqual(help, { t: 'p', runs: [{ text: Kit.helpGuideLine(Core.normalize(small())) }] });
+  assert.deepEqual(finish, { t: 'p', runs: [{ text: Kit.FINISH_LINE }] });
   const orgCode = Core.orgCode(Core.normalize(small()));
-  assert.deepEqual(org, { t: 'p', runs: [{ text: Core.ORG_LINE[0] }, { b: true, text: orgCode }, { text: Core.ORG_LINE[1] }] });
+  assert.deepEqual(org, { t: 'p', runs: [{ text: Kit.ORG_LINE[0] }, { b: true, text: orgCode }, { text: Kit.ORG_LINE[1] }] });
   const paper = JSON.stringify(doc(small({ mode: 'paper' }), ['guide']));
-  assert.ok(!paper.includes(Core.FINISH_LINE), 'paper mode has no finish codes');
-  assert.ok(!paper.includes(Core.ORG_LINE[0]), 'nor an organiser\'s code');
+  assert.ok(!paper.includes(Kit.FINISH_LINE), 'paper mode has no finish codes');
+  assert.ok(!paper.includes(Kit.ORG_LINE[0]), 'nor an organiser\'s code');
 });
 
 test('paper mode: five columns and signs without a code; without a code no letters', () => {
@@ -190,7 +190,7 @@ test('team sheets: a row per visit and the code boxes by code points', () => {
 
 test('the treasure page and certificates are framed full pages', () => {
   const art = 'data:image/png;base64,iVBORw0KGgo=';
-  const d = plain(Core.kitDoc(small({ title: 'ציד <של> & "חנוכה"', code: 'אב', theme: 'purim' }), ['treasure'], art));
+  const d = plain(KitDoc.kitDoc(small({ title: 'ציד <של> & "חנוכה"', code: 'אב', theme: 'purim' }), ['treasure'], art));
   assert.deepEqual(kinds(d.blocks), ['table', 'break', 'table', 'break', 'table']);
   const gap = [{ size: 12, text: '' }];
   for (const b of d.blocks.filter((x) => x.t === 'table')) {
@@ -252,11 +252,11 @@ test('the Word kit: help cards, hints in the guide, answers to choose on signs a
   d.stations[0].hint = 'רמז קל';
   d.stations[1].choices = ['כן', 'לא'];
   const n = Core.normalize(d);
-  const lines = Core.choiceLines(n, 1);
+  const lines = Kit.choiceLines(n, 1);
   const text = JSON.stringify(doc(d, ['guide', 'signs', 'clues']));
   assert.ok(text.includes(JSON.stringify('רמז 1\n💡 רמז קל')), 'the hint under its clue in the guide');
-  assert.match(Core.rightAnswerLabel(n, 1), /^[אב]\. כן$/);
-  assert.ok(text.includes(JSON.stringify(Core.rightAnswerLabel(n, 1))), 'the right choice in the guide');
+  assert.match(Kit.rightAnswerLabel(n, 1), /^[אב]\. כן$/);
+  assert.ok(text.includes(JSON.stringify(Kit.rightAnswerLabel(n, 1))), 'the right choice in the guide');
   const printed = JSON.stringify('בחרו את התשובה הנכונה:\n' + lines.join('\n'));
   assert.equal(text.split(printed).length - 1, 4, 'in the guide, on its sign and on the card of each team');
   const help = doc(d, ['help']).blocks;

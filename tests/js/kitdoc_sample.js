@@ -15,7 +15,7 @@ module.exports = { sampleHunt };
 // Run directly, prints the body of an /api/docx request for the sample's full Word kit.
 if (require.main === module) {
   const { load } = require('./load.js');
-  const { Core } = load();
+  const { KitDoc } = load();
   const d = sampleHunt();
-  process.stdout.write(JSON.stringify({ name: d.title, doc: Core.kitDoc(d) }));
+  process.stdout.write(JSON.stringify({ name: d.title, doc: KitDoc.kitDoc(d) }));
 }

@@ -1,7 +1,7 @@
-/* Loads the real page scripts the way the host serves them: the Common
- * script, the Core script, the team marks, the finish codes and the kit scripts joined by line feeds, run as one classic script in a
- * fresh context that has only what a browser page offers them (the
- * language's built-ins plus TextEncoder/TextDecoder and atob/btoa). */
+/* Loads the real page scripts the way the host serves them: the core group (Common,
+ * Phrases, Core, the team marks and the finish codes) and the kit group joined by line
+ * feeds, run as one classic script in a fresh context that has only what a browser page
+ * offers them (the language's built-ins plus TextEncoder/TextDecoder and atob/btoa). */
 'use strict';
 const fs = require('node:fs');
 const path = require('node:path');
@@ -12,19 +12,22 @@ const ROOT = path.join(__dirname, '..', '..');
 const SCRIPTS = require('../../web/scripts.json');
 const FILES = [...SCRIPTS.core, ...SCRIPTS.kit].map((f) => `web/${f}`);
 
-// The joined text exactly as the host puts it at __CORE__, with the site's host that the
-// build's default setting gives in the kit's credit line.
+// The joined text exactly as the host puts it at __COREJS__ and __KITJS__, with the site's
+// host that the build's default setting gives in the kit's credit line.
 function source() {
   return FILES.map((f) => fs.readFileSync(path.join(ROOT, f), 'utf8')).join('\n')
     .replace('@SITE_HOST@', 'tovrel.example');
 }
 
-// A fresh page: returns {Common, Phrases, Core, context}. `extra` adds globals, for
+// A fresh page: returns the object each script declares (Common, Phrases, Core, Marks,
+// Finish, Pics, KitFit, KitStyle, Kit, KitDoc) and the context. `extra` adds globals, for
 // example a Math whose random is under the test's control.
 function load(extra) {
   const context = vm.createContext({ TextEncoder, TextDecoder, atob, btoa, ...extra });
+  const before = new Set(Object.keys(context));
   vm.runInContext(source(), context, { filename: 'core-scripts.js' });
-  return { Common: context.Common, Phrases: context.Phrases, Core: context.Core, context };
+  const added = Object.keys(context).filter((k) => !before.has(k));
+  return { ...Object.fromEntries(added.map((k) => [k, context[k]])), context };
 }
 
 // Objects made inside the context have that context's prototypes, which

@@ -5,7 +5,7 @@ const test = require('node:test');
 const assert = require('node:assert/strict');
 const { load } = require('./load.js');
 
-const { Core } = load();
+const { Core, Marks } = load();
 
 // The outline of a mark: its markup without colour or size.
 function outline(svg) {
@@ -13,13 +13,13 @@ function outline(svg) {
 }
 
 test('eight teams have eight different outlines, and the ninth index wraps to the first', () => {
-  const marks = Core.TEAM_COLORS.map((c, i) => Core.teamMark(i, '#000000', 20));
+  const marks = Core.TEAM_COLORS.map((c, i) => Marks.teamMark(i, '#000000', 20));
   assert.equal(new Set(marks.map(outline)).size, 8);
-  assert.equal(outline(Core.teamMark(8, '#123456')), outline(marks[0]));
-  assert.equal(outline(Core.teamMark(-1, '#123456')), outline(marks[7]));
-  const symbols = [0, 1, 2, 3, 4, 5, 6, 7].map(Core.teamSymbol);
+  assert.equal(outline(Marks.teamMark(8, '#123456')), outline(marks[0]));
+  assert.equal(outline(Marks.teamMark(-1, '#123456')), outline(marks[7]));
+  const symbols = [0, 1, 2, 3, 4, 5, 6, 7].map(Marks.teamSymbol);
   assert.deepEqual(symbols, ['●', '▲', '■', '◆', '★', '✚', '⬟', '⬢']);
-  assert.equal(new Set([0, 1, 2, 3, 4, 5, 6, 7].map(Core.shapeName)).size, 8);
+  assert.equal(new Set([0, 1, 2, 3, 4, 5, 6, 7].map(Marks.shapeName)).size, 8);
 });
 
 test('a mark is an SVG picture with no text, in the team colour, hidden from screen readers', () => {
@@ -29,7 +29,7 @@ test('a mark is an SVG picture with no text, in the team colour, hidden from scr
     [2, 'red" onload="x', undefined, '#888888', '16'],
   ];
   for (const [i, color, size, fill, px] of cases) {
-    const svg = Core.teamMark(i, color, size);
+    const svg = Marks.teamMark(i, color, size);
     assert.match(svg, /^<svg [^>]*aria-hidden="true"/, svg);
     assert.ok(svg.includes(`<g fill="${fill}"`), svg);
     assert.ok(svg.includes(`width="${px}" height="${px}"`), svg);

@@ -15,7 +15,7 @@ const { source, plain } = require('./load.js');
 const GAME = ['progress.js', 'rules.js', 'speech.js', 'views.js'].map((f) => fs.readFileSync(path.join(__dirname, '..', '..', 'web', 'game', f), 'utf8'));
 const context = vm.createContext({ TextEncoder, TextDecoder, atob, btoa });
 vm.runInContext(source() + '\n' + GAME.join('\n'), context, { filename: 'phrase-scripts.js' });
-const { Core, Phrases, Views } = context;
+const { Core, Kit, KitDoc, Phrases, Views } = context;
 
 // Typed places of every kind, and what a label shows for each.
 const PLACES = [
@@ -74,7 +74,7 @@ test('counts: zero in words, one as its own phrase, more in digits', () => {
 
 test('the print kit: card heading, organiser line, sign line and guide line', () => {
   for (const [typed, shown] of PLACES) {
-    const body = Core.kitParts(hunt(typed), []).body;
+    const body = Kit.kitParts(hunt(typed), []).body;
     const text = textOf(body);
     const codes = Core.codes(hunt(typed));
     assert.ok(body.includes('<h3>כל הכבוד! הגעתם לתחנה: ' + shown + '</h3>'), typed);
@@ -84,7 +84,7 @@ test('the print kit: card heading, organiser line, sign line and guide line', ()
     assert.ok(body.includes('<div class="no">המטמון · איפה להחביא: ' + shown + '</div>'), typed);
     assert.ok(text.includes('מקום המטמון: ' + shown + '. שם מחביאים גם את השלט שלו (קוד ' + codes.treasure + ').'), typed);
     assert.doesNotMatch(text, BOUND_BEFORE_COLON, typed);
-    const paper = textOf(Core.kitParts(hunt(typed, 'paper'), ['guide']).body);
+    const paper = textOf(Kit.kitParts(hunt(typed, 'paper'), ['guide']).body);
     assert.ok(paper.includes('מקום המטמון: ' + shown + '.'), typed);
     assert.ok(!paper.includes('השלט שלו'), 'paper games have no signs');
   }
@@ -92,7 +92,7 @@ test('the print kit: card heading, organiser line, sign line and guide line', ()
 
 test('the Word kit: the same card heading, organiser line and sign line', () => {
   for (const [typed, shown] of PLACES) {
-    const texts = docTexts(Core.kitDoc(hunt(typed), []));
+    const texts = docTexts(KitDoc.kitDoc(hunt(typed), []));
     for (const want of ['כל הכבוד! הגעתם לתחנה: ' + shown, 'למארגן · איפה להחביא: ' + shown, 'למארגן: נותנים ביד בהתחלה',
       'תחנה 1 · איפה להחביא: ' + shown, 'המטמון · איפה להחביא: ' + shown]) {
       assert.ok(texts.includes(want), `${typed}: ${want}`);

@@ -6,7 +6,7 @@ const test = require('node:test');
 const assert = require('node:assert/strict');
 const { load, plain } = require('./load.js');
 
-const { Core } = load();
+const { Core, Kit, KitDoc, Pics } = load();
 
 // A PNG header of w x h (signature and IHDR; the rest of the file does not matter here).
 function png(w, h) {
@@ -37,10 +37,10 @@ test('picSize reads the size from the header; picBox keeps the shape within its 
     ['a JPEG cut short', 'data:image/jpeg;base64,/9j/', null],
     ['broken base64', 'data:image/png;base64,@@@@', null],
   ];
-  for (const [name, pic, size] of cases) assert.deepEqual(plain(Core.picSize(pic)), size, name);
-  assert.deepEqual(plain(Core.picBox(png(640, 427), 120, 90)), { w: 120, h: 80 });
-  assert.deepEqual(plain(Core.picBox(jpeg(480, 640), 120, 90)), { w: 67, h: 90 });
-  assert.deepEqual(plain(Core.picBox('data:image/png;base64,AAAA', 120, 90)), { w: 120, h: 90 }, 'unknown: 4:3');
+  for (const [name, pic, size] of cases) assert.deepEqual(plain(Pics.picSize(pic)), size, name);
+  assert.deepEqual(plain(Pics.picBox(png(640, 427), 120, 90)), { w: 120, h: 80 });
+  assert.deepEqual(plain(Pics.picBox(jpeg(480, 640), 120, 90)), { w: 67, h: 90 });
+  assert.deepEqual(plain(Pics.picBox('data:image/png;base64,AAAA', 120, 90)), { w: 120, h: 90 }, 'unknown: 4:3');
 });
 
 function hunt(fields) {
@@ -58,7 +58,7 @@ function hunt(fields) {
 
 test('the printed kit: the picture beside the clue that leads to its place, and small in the guide', () => {
   const d = hunt();
-  const kit = Core.kitParts(d, ['guide', 'clues']);
+  const kit = Kit.kitParts(d, ['guide', 'clues']);
   const body = kit.body;
   // Per team: one card leads to the kitchen, one to the treasure; the living room has none.
   const cards = body.split('<div class="card ').slice(1);
@@ -75,7 +75,7 @@ test('the printed kit: the picture beside the clue that leads to its place, and 
 test('a picture enters the kit only through the record\'s check and the escaper', () => {
   const sneaky = hunt({ stations: [{ place: 'מטבח', clue: 'רמז', pic: 'data:image/png;base64,AAAA" onerror="alert(1)' },
     { place: 'סלון', clue: 'רמז' }] });
-  const body = Core.kitParts(sneaky, ['guide', 'clues']).body;
+  const body = Kit.kitParts(sneaky, ['guide', 'clues']).body;
   assert.ok(!body.includes('onerror'));
   assert.equal((body.match(/class="gpic"/g) || []).length, 1, 'only the treasure\'s picture');
   // An escaped address is the same address: base64 holds nothing the escaper changes.
@@ -84,7 +84,7 @@ test('a picture enters the kit only through the record\'s check and the escaper'
 
 test('the Word kit: a picture run under the clue and in the guide, sized to keep its shape', () => {
   const d = hunt();
-  const doc = plain(Core.kitDoc(d, ['guide', 'clues']));
+  const doc = plain(KitDoc.kitDoc(d, ['guide', 'clues']));
   const runs = [];
   const walk = (v) => {
     if (Array.isArray(v)) v.forEach(walk);
@@ -109,7 +109,7 @@ test('the Word kit: a picture run under the clue and in the guide, sized to keep
 });
 
 test('a young hunt\'s cards put the picture first, across the card, and their text larger', () => {
-  const kit = Core.kitParts(hunt({ young: true }), ['clues']);
+  const kit = Kit.kitParts(hunt({ young: true }), ['clues']);
   const cards = kit.body.split('<div class="card ').slice(1);
   const first = cards.find((c) => c.includes('רמז למטבח'));
   assert.match(first, /^young f0"><div class="top">.*?<\/div><img class="ypic" src="data:image\/png;base64,[^"]+" alt="תמונה של המקום"><h3>/);

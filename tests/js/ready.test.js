@@ -8,7 +8,7 @@ const test = require('node:test');
 const assert = require('node:assert/strict');
 const { load, plain, readyHunts } = require('./load.js');
 
-const { Core } = load();
+const { Core, Kit } = load();
 const HUNTS = readyHunts();
 
 test('the library holds at least eight hunts, each with its own title', () => {
@@ -68,7 +68,7 @@ test('every call makes new records with new seeds', () => {
 });
 
 test('the clue cards of a young hunt print in the large sizes, those of the others in the usual ones', () => {
-  const kinds = (d) => [...Core.kitParts(d, ['clues']).body.matchAll(/<div class="card( young)? f\d+">/g)].map((m) => !!m[1]);
+  const kinds = (d) => [...Kit.kitParts(d, ['clues']).body.matchAll(/<div class="card( young)? f\d+">/g)].map((m) => !!m[1]);
   for (const d of HUNTS) {
     const got = kinds(d);
     assert.equal(got.length, d.teams.length * (d.stations.length + 1), d.title);

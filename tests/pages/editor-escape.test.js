@@ -24,7 +24,8 @@ test('every text from a hunt is shown as text', async (t) => {
   const page = await h.openEditor(browser, hunt);
   const markup = () => page.evaluate(() => ({
     hit: window.hit,
-    foreign: document.querySelectorAll('main img, main script, main b:not(#status b):not(#parts > b):not(#orgCode):not(label.check > b), main s, main u, main i:not(#prevTeams i), .dlg img:not(#aboutTitle img)').length,
+    foreign: document.querySelectorAll('main img, main script, main b:not(#status b):not(#parts > b):not(#orgCode):not(label.check > b), ' +
+      'main s, main u, main i:not(#prevTeams i), .dlg img:not(#aboutTitle img)').length,
   }));
 
   await t.test('in the form, the cards, the map and the status', async () => {
@@ -87,7 +88,8 @@ test('every text from a hunt is shown as text', async (t) => {
     fs.writeFileSync(path.join(h.settings(hunt), 'saved', '0123456789abcdef0123.json'), JSON.stringify({ title: '<b>t</b>', _summary: '<s>x</s>' }));
     await page.click('#itemsBtn');
     await page.waitForFunction(() => document.querySelectorAll('#itemList .item').length === 2);
-    const rows = await page.$$eval('#itemList .item', (li) => li.map((x) => [x.querySelector('b').textContent, x.querySelector('[data-open]').getAttribute('data-open')]));
+    const rows = await page.$$eval('#itemList .item',
+      (li) => li.map((x) => [x.querySelector('b').textContent, x.querySelector('[data-open]').getAttribute('data-open')]));
     assert.ok(rows.some(([title, id]) => title === '<b>t</b>' && id === '0123456789abcdef0123'));
     assert.deepEqual(await markup(), { hit: undefined, foreign: 0 });
     await page.keyboard.press('Escape');

@@ -46,7 +46,8 @@ async function walk(page, key, strip) {
     if (strip) await page.evaluate(showStrip);
     await page.keyboard.press(key);
     // Read once the page has drawn the next frame after the move.
-    const at = await page.evaluate((f) => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(() => r(eval(`(${f})`)())))), focusedPlace.toString());
+    const at = await page.evaluate((f) => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(() => r(eval(`(${f})`)())))),
+      focusedPlace.toString());
     if (at.hidden) bad.push(`${at.id}: ${at.hidden}`);
     if (first === null) first = at.id;
     else if (at.id === first) return { bad, count: seen.size };

@@ -155,7 +155,11 @@ test('the focus is never left on the page body', async (t) => {
     ['the new-hunt dialog opened', () => page.click('#newBtn'), 'newSample'],
     ['and closed with Escape', () => page.keyboard.press('Escape'), 'newBtn'],
     ['the about dialog opened and closed', async () => { await page.click('#aboutBtn'); await page.keyboard.press('Escape'); }, 'aboutBtn'],
-    ['saved with Ctrl+S in a field', async () => { await page.focus('#p0'); await page.keyboard.press('Control+s'); await h.toastSays(page, 'נשמר ב"החיפושים שלי".'); }, 'p0'],
+    ['saved with Ctrl+S in a field', async () => {
+      await page.focus('#p0');
+      await page.keyboard.press('Control+s');
+      await h.toastSays(page, 'נשמר ב"החיפושים שלי".');
+    }, 'p0'],
     ['the saved works opened', async () => {
       const list = page.waitForResponse((r) => r.url().endsWith('/api/saved'));
       await page.click('#itemsBtn');
@@ -294,7 +298,10 @@ test('while busy nothing else starts, and a screen reader hears it', async (t) =
     await sleep(100);
     await page.keyboard.press('Enter');
     await page.keyboard.press('Control+s');
-    await page.mouse.click(...(await page.evaluate(() => { const r = document.getElementById('playBtn').getBoundingClientRect(); return [r.left + r.width / 2, r.top + r.height / 2]; })));
+    await page.mouse.click(...(await page.evaluate(() => {
+      const r = document.getElementById('playBtn').getBoundingClientRect();
+      return [r.left + r.width / 2, r.top + r.height / 2];
+    })));
     await page.waitForFunction(() => document.getElementById('busy').hidden);
     assert.equal(sent.filter((p) => p === '/api/pdf').length, 1);
     assert.deepEqual(sent.filter((p) => p === '/api/save' || p === '/api/play'), [], 'neither a save nor a try-out started');
@@ -358,7 +365,10 @@ test('axe finds nothing, of any impact, in any state of the editor', async (t) =
       ['the largest hunt', () => h.loadHunt(page, require('../../bench/largest_hunt.js').largestHunt())],
       ['problem marks', () => h.loadHunt(page, { kind: 'hunt', stations: [{ clue: 'רק רמז' }, {}], treasure: {} })],
       ['the print parts open', () => page.click('#partsBox summary')],
-      ['a message with a button', async () => { await page.keyboard.press('Escape'); await page.evaluate(() => Base.toast('הודעה', [{ label: 'כפתור', run() {} }])); }],
+      ['a message with a button', async () => {
+        await page.keyboard.press('Escape');
+        await page.evaluate(() => Base.toast('הודעה', [{ label: 'כפתור', run() {} }]));
+      }],
       ['the busy layer', () => page.evaluate(() => Base.busy('רגע...'))],
       ['the new-hunt dialog', async () => { await page.evaluate(() => Base.busy('')); await page.click('#newBtn'); }],
       ['the saved works', async () => { await page.keyboard.press('Escape'); await page.click('#itemsBtn'); await page.waitForSelector('#itemList .item'); }],

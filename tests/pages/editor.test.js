@@ -25,7 +25,8 @@ test('editor page', async (t) => {
       app: document.documentElement.dataset.app,
       version: document.documentElement.dataset.version,
       title: document.title,
-      token: typeof TOKEN === 'string' && /^[0-9a-f]{48}$/.test(TOKEN),
+      // The token as a second copy of the program reads it out of the page.
+      token: /var TOKEN = "[0-9a-f]{48}";/.test(document.documentElement.innerHTML),
       core: typeof Core === 'object' && typeof Core.normalize === 'function' && typeof Common.art === 'function',
       logos: Array.from(document.querySelectorAll('img')).map((i) => i.complete && i.naturalWidth),
       hiddenDialogs: ['about', 'askDlg', 'toast', 'busy'].map((id) => getComputedStyle(document.getElementById(id)).display),

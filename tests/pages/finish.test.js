@@ -17,7 +17,7 @@ const { pagesWith, pagePaints, hexColour, near } = require('./pdf_read');
 const { sample, packed, facts, playRoute, playAddress, openOrg } = require('./game_hunts');
 const { load } = require('../js/load.js');
 
-const { Core } = load();
+const { Core, Finish, KitDoc, Marks } = load();
 const SHOTS = path.join(__dirname, '..', '..', 'build', 'screens');
 const AXE = require.resolve('axe-core');
 const PHONE = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 2, isMobile: true, hasTouch: true };
@@ -90,7 +90,7 @@ test('finish codes', async (t) => {
   const file = (await res.json()).path;
   const TEAM = 1;
   const TIME = 12 * 60 + 34;
-  const expected = Core.finishGroups(Core.finishCode(f.d, TEAM, TIME));
+  const expected = Finish.finishGroups(Finish.finishCode(f.d, TEAM, TIME));
   let shown = null;
 
   await t.test('a team on its phone reaches the treasure and sees its code, the same after a reload', async () => {
@@ -142,7 +142,7 @@ test('finish codes', async (t) => {
       await page.clock.setFixedTime(T1 + 780 * 1000);
       const before = await board();
       const digits = shown.replace(' ', '');
-      const other = Core.finishCode(Core.normalize({ ...h, seed: 1 }), TEAM, TIME);
+      const other = Finish.finishCode(Core.normalize({ ...h, seed: 1 }), TEAM, TIME);
       const wrongDigit = digits.slice(0, 3) + ((Number(digits[3]) + 1) % 10) + digits.slice(4);
       const swapped = digits[1] + digits[0] + digits.slice(2);
       const refused = [
@@ -214,7 +214,7 @@ test('finish codes', async (t) => {
     const name = f.d.teams[TEAM].name;
     const time = () => page.textContent(`.board-row:nth-child(${TEAM + 1})`).then((x) => x.replace(/\s+/g, ' '));
     const type = async (secs) => {
-      await page.fill('#finishIn', Core.finishGroups(Core.finishCode(f.d, TEAM, secs)));
+      await page.fill('#finishIn', Finish.finishGroups(Finish.finishCode(f.d, TEAM, secs)));
       await page.press('#finishIn', 'Enter');
     };
     // 12:34 when the clock has run 7:00: more than five minutes past it.
@@ -226,21 +226,21 @@ test('finish codes', async (t) => {
     // A time of 0:00, as a phone set back would give: asked about, and "ביטול" records nothing.
     await page.clock.setFixedTime(T1 + 780 * 1000);
     await type(0);
-    assert.equal(await page.textContent('#sureT'), 'לרשום זמן קצר כל כך?');
+    assert.equal(await page.textContent('#askTitle'), 'לרשום זמן קצר כל כך?');
     const n = f.route(TEAM).length;
-    assert.equal(await page.textContent('#sureP'),
+    assert.equal(await page.textContent('#askText'),
       `לפי הקוד של ${name}, הקבוצה עברה ${n} תחנות ב-0:00 בלבד, פחות מ-10 שניות לתחנה. ייתכן שהשעון בטלפון שלה הוזז.`);
     await page.screenshot({ path: path.join(SHOTS, 'finish-organiser-short-time.png'), fullPage: true });
     assert.deepEqual(await axeAll(page), []);
-    await page.click('#sureDlg .foot [data-close]');
+    await page.click('#askDlg .foot [data-close]');
     assert.ok(!(await time()).includes('🏆'));
     // 12:34 is taken; a second code for the team asks first, naming both times.
     await type(TIME);
     assert.ok((await time()).includes('🏆 12:34'));
     await type(TIME + 16);
-    assert.equal(await page.textContent('#sureT'), `להחליף את הזמן של ${name}?`);
-    assert.equal(await page.textContent('#sureP'), 'כבר רשום לקבוצה הזאת זמן של 12:34. הקוד החדש ירשום במקומו 12:50.');
-    await page.click('#sureYes');
+    assert.equal(await page.textContent('#askTitle'), `להחליף את הזמן של ${name}?`);
+    assert.equal(await page.textContent('#askText'), 'כבר רשום לקבוצה הזאת זמן של 12:34. הקוד החדש ירשום במקומו 12:50.');
+    await page.click('#askYes');
     assert.ok((await time()).includes('🏆 12:50'));
     assert.equal(await page.textContent('#finMsg'), `נרשם: ${name} · 12:50`);
     await ctx.close();
@@ -360,21 +360,21 @@ test('team marks', async (t) => {
   });
 
   await t.test('Word kit: each team\'s name follows its symbol, in the team\'s colour, and a word processor shows it', async () => {
-    const doc = Core.kitDoc(Core.normalize(h), ['clues', 'treasure']);
+    const doc = KitDoc.kitDoc(Core.normalize(h), ['clues', 'treasure']);
     const res = await hunt.api('/api/docx', { name: 'סימנים', doc });
     assert.equal(res.status, 200);
     const file = (await res.json()).path;
     const xml = execFileSync('unzip', ['-p', file, 'word/document.xml']).toString();
     Core.TEAM_NAMES.forEach((name, i) => {
       const color = Core.TEAM_COLORS[i].slice(1);
-      const sym = Core.teamSymbol(i);
+      const sym = Marks.teamSymbol(i);
       assert.ok(new RegExp(`<w:color w:val="${color}"/>[^]*?<w:t xml:space="preserve">${sym} ${name}</w:t>`).test(xml), name);
     });
     const out = path.join(hunt.dir, 'lo');
     execFileSync('soffice', ['--headless', `-env:UserInstallation=file://${hunt.dir}/lo-profile`, '--convert-to', 'pdf', '--outdir', out, file],
       { stdio: 'ignore', timeout: 120000 });
     const text = execFileSync('pdftotext', [path.join(out, path.basename(file).replace(/\.docx$/, '.pdf')), '-']).toString();
-    for (let i = 0; i < 8; i++) assert.ok(text.includes(Core.teamSymbol(i)), `symbol ${Core.teamSymbol(i)} in the rendered Word kit`);
+    for (let i = 0; i < 8; i++) assert.ok(text.includes(Marks.teamSymbol(i)), `symbol ${Marks.teamSymbol(i)} in the rendered Word kit`);
     execFileSync('pdftoppm', ['-png', '-r', '60', '-f', '1', '-l', '1', path.join(out, path.basename(file).replace(/\.docx$/, '.pdf')),
       path.join(SHOTS, 'marks-word-cards')]);
   });

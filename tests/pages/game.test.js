@@ -60,7 +60,8 @@ test('game window', async (t) => {
     assert.deepEqual(await page.$$eval('.pill', (p) => p.map((e) => e.className)),
       ['pill pill--now', 'pill', 'pill', 'pill pill--end']);
 
-    for (const [typed, message] of [[c(0), MSG.later], [c(2), MSG.later], [f.codes.treasure, MSG.treasure], ['12', MSG.wrong], [' ' + c(1).slice(0, 2), MSG.wrong]]) {
+    const tries = [[c(0), MSG.later], [c(2), MSG.later], [f.codes.treasure, MSG.treasure], ['12', MSG.wrong], [' ' + c(1).slice(0, 2), MSG.wrong]];
+    for (const [typed, message] of tries) {
       await code(page, typed);
       s = await screenState(page);
       assert.equal(s.msg, message, typed);
@@ -173,19 +174,19 @@ test('game window', async (t) => {
     assert.equal(await rank(), '🥇 1. פך השמן · 2. החשמונאים');
 
     // Restarting asks first; every way of saying no keeps the times.
-    for (const no of [() => page.keyboard.press('Escape'), () => page.click('#sureDlg .foot [data-close]'),
-      () => page.click('#sureDlg .x'), () => page.mouse.click(5, 400)]) {
+    for (const no of [() => page.keyboard.press('Escape'), () => page.click('#askDlg .foot [data-close]'),
+      () => page.click('#askDlg .x'), () => page.mouse.click(5, 400)]) {
       await page.click('[data-act="ostart"]');
-      assert.equal(await page.isVisible('#sureDlg'), true);
-      assert.equal(await page.textContent('#sureT'), 'להתחיל מחדש?');
-      assert.equal(await page.textContent('#sureP'), 'השעון והזמנים של הקבוצות יתאפסו.');
-      assert.equal(await page.evaluate(() => document.activeElement.id), 'sureYes');
+      assert.equal(await page.isVisible('#askDlg'), true);
+      assert.equal(await page.textContent('#askTitle'), 'להתחיל מחדש?');
+      assert.equal(await page.textContent('#askText'), 'השעון והזמנים של הקבוצות יתאפסו.');
+      assert.equal(await page.evaluate(() => document.activeElement.id), 'askYes');
       await no();
-      assert.equal(await page.isHidden('#sureDlg'), true);
+      assert.equal(await page.isHidden('#askDlg'), true);
       assert.equal(await rank(), '🥇 1. פך השמן · 2. החשמונאים');
     }
     await page.click('[data-act="ostart"]');
-    await page.click('#sureYes');
+    await page.click('#askYes');
     assert.equal(await rank(), null);
     assert.equal(await page.textContent('#clock'), '0:00');
     assert.deepEqual(await fins(), [false, false, false]);
@@ -204,9 +205,9 @@ test('game window', async (t) => {
     await page.click('#homeBtn');
     await page.click('[data-act="org"]');
     await page.click('[data-act="reset"]');
-    assert.equal(await page.textContent('#sureT'), 'לאפס הכול?');
-    assert.equal(await page.textContent('#sureP'), 'ההתקדמות של כל הקבוצות במכשיר הזה, השעון והזמנים יימחקו.');
-    await page.click('#sureYes');
+    assert.equal(await page.textContent('#askTitle'), 'לאפס הכול?');
+    assert.equal(await page.textContent('#askText'), 'ההתקדמות של כל הקבוצות במכשיר הזה, השעון והזמנים יימחקו.');
+    await page.click('#askYes');
     assert.equal(await page.textContent('[data-act="ostart"]'), '▶ יוצאים לדרך!');
     const keys = await page.evaluate(() => Object.keys(localStorage));
     assert.deepEqual(keys, [`tovrel-hunt:${f.d.seed}:6:org`]);

@@ -150,7 +150,7 @@ test('the phone file fits phones and fingers', async (t) => {
         await page.tap('.secret summary');
         await look('organiser');
         await page.tap('[data-act="ostart"]');
-        await look('dialog', '#sureDlg');
+        await look('dialog', '#askDlg');
         assert.deepEqual(bad, {});
         assert.deepEqual(errors, []);
         await ctx.close();

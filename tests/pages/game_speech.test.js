@@ -42,6 +42,8 @@ const buttons = (page) => page.$$eval('#screen [data-say], #screen [data-say-of]
 
 const SHOTS = require('node:path').join(__dirname, '..', '..', 'build', 'screens');
 
+// Each modifier and joiner is matched on its own, as the game's own pattern does.
+// eslint-disable-next-line no-misleading-character-class
 const noPictures = (s) => s.replace(/[\p{Extended_Pictographic}\u{1F1E6}-\u{1F1FF}\uFE0F\u20E3\u200D]/gu, ' ').replace(/\s+/g, ' ').trim();
 
 test('reading aloud', async (t) => {

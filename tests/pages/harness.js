@@ -22,7 +22,8 @@ async function startHunt(opts = {}) {
   const dir = opts.dir || fs.mkdtempSync(path.join(os.tmpdir(), 'hunt-page-'));
   // The browser is a recorder: each window the program opens is written down as its --app address.
   fs.mkdirSync(`${dir}/rec`, { recursive: true });
-  fs.writeFileSync(`${dir}/browser.sh`, `#!/bin/sh\nexec 2>/dev/null\nf=${dir}/rec/win.$(date +%s%N).$$\nprintf '%s\\n' "$@" > "$f.tmp" && mv "$f.tmp" "$f"\n`, { mode: 0o755 });
+  fs.writeFileSync(`${dir}/browser.sh`,
+    `#!/bin/sh\nexec 2>/dev/null\nf=${dir}/rec/win.$(date +%s%N).$$\nprintf '%s\\n' "$@" > "$f.tmp" && mv "$f.tmp" "$f"\n`, { mode: 0o755 });
   const { child, port, token, instance } = await spawnOwn({
     PATH: '/usr/bin:/bin', HOME: dir, XDG_CONFIG_HOME: `${dir}/config`, XDG_DATA_HOME: `${dir}/data`,
     XDG_DOCUMENTS_DIR: `${dir}/docs`, HUNT_BROWSER: `${dir}/browser.sh`, HUNT_OPENER: '/bin/true',

@@ -123,7 +123,12 @@ test('kit window', async (t) => {
     await page.goto(address.replace('auto=1&', ''));
     const look = await page.evaluate(() => {
       const b = getComputedStyle(document.body);
-      return { desk: getComputedStyle(document.documentElement).backgroundColor, sheet: b.backgroundColor, shadow: b.boxShadow !== 'none', width: document.body.getBoundingClientRect().width };
+      return {
+        desk: getComputedStyle(document.documentElement).backgroundColor,
+        sheet: b.backgroundColor,
+        shadow: b.boxShadow !== 'none',
+        width: document.body.getBoundingClientRect().width,
+      };
     });
     assert.deepEqual({ ...look, width: Math.round(look.width) }, { desk: 'rgb(143, 151, 171)', sheet: 'rgb(255, 255, 255)', shadow: true, width: 794 });
     await page.addScriptTag({ path: path.join(path.dirname(require.resolve('axe-core')), 'axe.min.js') });
@@ -246,7 +251,7 @@ test('hunts at the edges print whole', async (t) => {
     const page = await paperPage(browser, hunt, SAMPLE);
     const files = [];
     for (const [i, [, data]] of EDGE_HUNTS.entries()) {
-      const doc = await page.evaluate((d) => Core.kitDoc(d, null), data);
+      const doc = await page.evaluate((d) => KitDoc.kitDoc(d, null), data);
       const res = await hunt.api('/api/docx', { name: 'kit' + i, doc });
       assert.equal(res.status, 200);
       const file = path.join(tmp, `kit${i}.docx`);

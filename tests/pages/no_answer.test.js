@@ -54,7 +54,7 @@ test('an answer of signs alone is no answer on every page', async (t) => {
     const page = await browser.newPage();
     await page.goto(address.replace('auto=1&', ''));
     const row = await page.$$eval('.tb tbody tr', (rows) => Array.from(rows[0].cells, (c) => c.textContent));
-    assert.equal(row[5], "—");
+    assert.equal(row[5], '—');
     await page.close();
   });
 

@@ -43,7 +43,7 @@ test('the picture path: every result fits the record, decodes, and keeps the pic
   ];
   for (const c of cases) {
     const got = await page.evaluate(async (make) => {
-      const file = await eval(make); // eslint-disable-line no-eval
+      const file = await eval(make);
       const url = await Picture.shrink(file);
       return {
         url,
@@ -175,7 +175,9 @@ test('a picture added in the editor travels to the draft, the phone file, the PD
   const html = await until(() => files().find((n) => n.endsWith('.html')), 'the phone file');
   const file = path.join(out, html);
   const size = fs.statSync(file).size;
-  const bare = JSON.parse(JSON.stringify(await page.evaluate(() => Core.pack(Core.normalize({ ...Editor.clean(), stations: Editor.clean().stations.map((s) => ({ ...s, pic: '' })) })))));
+  const bare = JSON.parse(JSON.stringify(await page.evaluate(() => Core.pack(Core.normalize({
+    ...Editor.clean(), stations: Editor.clean().stations.map((s) => ({ ...s, pic: '' })),
+  })))));
   const without = fs.statSync((await (await hunt.api('/api/export', { name: 'בלי', data: bare })).json()).path).size;
   assert.ok(size - without <= pic.length + 100, `phone file ${size} bytes, ${without} without its picture of ${pic.length}`);
   const phone = await browser.newContext({ viewport: { width: 390, height: 844 }, isMobile: true, hasTouch: true });

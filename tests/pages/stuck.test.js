@@ -16,7 +16,7 @@ const { startHunt, launchBrowser } = require('./harness');
 const { packed, facts, playAddress } = require('./game_hunts');
 const { load } = require('../js/load.js');
 
-const { Core } = load();
+const { Core, Finish } = load();
 const SHOTS = path.join(__dirname, '..', '..', 'build', 'screens');
 const AXE = require.resolve('axe-core');
 const PHONE = { viewport: { width: 360, height: 640 }, deviceScaleFactor: 2, isMobile: true, hasTouch: true };
@@ -69,10 +69,10 @@ test('a stuck team in the phone file', async (t) => {
   // Asks for a piece of help: the question says its cost; yes takes it.
   const takeHelp = async (act, title, cost) => {
     await page.tap(`[data-act="${act}"]`);
-    assert.equal(await page.textContent('#sureT'), title);
-    assert.ok((await page.textContent('#sureP')).endsWith(`זה מוסיף ${cost} דקות לזמן שלכם.`), await page.textContent('#sureP'));
-    await page.tap('#sureYes');
-    await page.waitForSelector('#sureDlg', { state: 'hidden' });
+    assert.equal(await page.textContent('#askTitle'), title);
+    assert.ok((await page.textContent('#askText')).endsWith(`זה מוסיף ${cost} דקות לזמן שלכם.`), await page.textContent('#askText'));
+    await page.tap('#askYes');
+    await page.waitForSelector('#askDlg', { state: 'hidden' });
   };
   const arrive = async (code) => {
     await page.fill('#code', code);
@@ -84,7 +84,7 @@ test('a stuck team in the phone file', async (t) => {
     assert.deepEqual(await texts('.help-row button'), ['💡 רמז', '🧭 לא מוצאים? לגלות את המקום']);
     // "ביטול" takes nothing.
     await page.tap('[data-act="hint"]');
-    await page.tap('#sureDlg .btn:not(#sureYes)');
+    await page.tap('#askDlg .btn:not(#askYes)');
     assert.deepEqual((await progress()).help, {});
     await takeHelp('hint', 'לקבל רמז?', 5);
     assert.deepEqual(await texts('.help-card'), ['💡 ליד המקרר']);
@@ -152,7 +152,7 @@ test('a stuck team in the phone file', async (t) => {
     await page.waitForSelector('#screen .win');
     assert.equal(await page.textContent('.mytime'), 'הזמן שלכם: 50:00 · כולל 40 דקות על 2 רמזים, גילוי מקום וגילוי תשובה');
     shown = (await page.textContent('#finishCode')).trim();
-    assert.deepEqual(JSON.parse(JSON.stringify(Core.readFinish(f.d, shown))), { team: 0, secs: total });
+    assert.deepEqual(JSON.parse(JSON.stringify(Finish.readFinish(f.d, shown))), { team: 0, secs: total });
     await page.screenshot({ path: path.join(SHOTS, 'stuck-finished.png'), fullPage: true });
     await page.reload();
     await page.tap('[data-team="0"]');

@@ -10,9 +10,7 @@ namespace {
 PagePieces testPieces() {
   PagePieces p;
   p.baseHTML = "[dialogs __EMBLEM__ __TITLE__ __VERSION__]__SIG__";
-  p.baseCSS = "[css]";
-  p.baseJS = "var TOKEN = \"__TOKEN__\";";
-  p.coreJS = "[core __DATA__]";  // a placeholder inside a script must survive the first pass
+  p.baseCSS = "[css __TOKEN__]";  // a placeholder inside a shared block survives the first pass
   p.sigHTML = "[sig __EMBLEM__]";
   p.logoPNG = "L";
   p.emblemPNG = "E";
@@ -24,11 +22,11 @@ PagePieces testPieces() {
 }
 
 TEST(FillPage, SharedBlocksFirstThenValues) {
-  std::string page = assemblePage(testPieces(), "__BASEHTML__|__BASEJS__|__APPID__|__LOGO__",
+  std::string page = assemblePage(testPieces(), "__BASEHTML__|__BASECSS__|__APPID__|__LOGO__",
                                   std::nullopt, std::nullopt);
   EXPECT_EQ(page,
             "[dialogs data:image/png;base64,RQ== T 1.0][sig data:image/png;base64,RQ==]|"
-            "var TOKEN = \"tok\";|App|data:image/png;base64,TA==");
+            "[css tok]|App|data:image/png;base64,TA==");
 }
 
 TEST(FillPage, DataIsNeverRescanned) {
@@ -56,8 +54,6 @@ TEST(FillPage, AbsentDataAndPartsAreNull) {
   EXPECT_EQ(assemblePage(testPieces(), "__PARTS__", std::nullopt,
                          std::vector<std::string>{"signs", "clues", "<&>"}),
             R"(["signs","clues","\u003c\u0026\u003e"])");
-  // The core script's own __DATA__ was inserted by the first pass and filled by the second.
-  EXPECT_EQ(assemblePage(testPieces(), "__CORE__", std::string("1"), std::nullopt), "[core 1]");
 }
 
 TEST(FillPage, UnknownAndBrokenPlaceholdersStay) {

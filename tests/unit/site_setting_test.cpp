@@ -44,9 +44,10 @@ TEST(SiteSetting, TheKitCreditNamesTheSitesHost) {
     test::ScopedEnv env("HUNT_SITE", "https://site.example");
     prepareTemplates();
   }
-  const std::string& core = templates().pieces.coreJS;
-  EXPECT_NE(core.find("var SITE_HOST = 'site.example';"), std::string::npos);
-  EXPECT_EQ(core.find("@SITE_HOST@"), std::string::npos);
+  for (const std::string* page : {&templates().kitPage, &templates().editorPage}) {
+    EXPECT_NE(page->find("var SITE_HOST = 'site.example';"), std::string::npos);
+    EXPECT_EQ(page->find("@SITE_HOST@"), std::string::npos);
+  }
   EXPECT_EQ(templates().pieces.site, "https://site.example/");
 }
 

@@ -145,7 +145,7 @@ var Core = (function (C, P) {
   // A picture is a JPEG or PNG data address within its limit; anything else,
   // including an address of another kind that a page could fetch or run,
   // reads as no picture.
-  var PIC = /^data:image\/(?:jpeg|png);base64,[A-Za-z0-9+\/]+={0,2}$/;
+  var PIC = /^data:image\/(?:jpeg|png);base64,[A-Za-z0-9+/]+={0,2}$/;
 
   function normPic(v) {
     return typeof v === 'string' && v.length <= MAXLEN.pic && PIC.test(v) ? v : '';
@@ -708,8 +708,6 @@ var Core = (function (C, P) {
     helpMinutes: helpMinutes,
     problems: problems,
     summary: summary,
-    // The print kit (PARTS, CREDIT, kitParts) and its Word form (kitDoc)
-    // are added by the two scripts that the host places after this one.
     THEMES: C.THEMES,
     esc: C.esc,
     count: P.count,

@@ -26,7 +26,7 @@
  * None of this may change between versions: a phone file made today must
  * give codes that tomorrow's organiser screen reads.
  */
-(function (C, Core) {
+var Finish = (function (C, Core) {
   'use strict';
 
   var DIGITS = 8;
@@ -162,9 +162,11 @@
     return code.slice(0, 4) + ' ' + code.slice(4);
   }
 
-  Core.FINISH = { digits: DIGITS, exact: EXACT, step: STEP, maxSecs: MAX_SECS, slots: SLOTS };
-  Core.finishCode = finishCode;
-  Core.finishSecs = finishSecs;
-  Core.readFinish = readFinish;
-  Core.finishGroups = finishGroups;
+  return {
+    FINISH: { digits: DIGITS, exact: EXACT, step: STEP, maxSecs: MAX_SECS, slots: SLOTS },
+    finishCode: finishCode,
+    finishSecs: finishSecs,
+    readFinish: readFinish,
+    finishGroups: finishGroups
+  };
 })(Common, Core);

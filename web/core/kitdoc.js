@@ -7,11 +7,9 @@
  * design's own drawing, the only pictures are the places': under the clue that
  * leads to each, and small in the guide's table. Sizes are points,
  * colours six hex digits without "#", widths percent of the table's width.
- *
- * The host places this script after the print kit script and adds kitDoc
- * to Core.
+ * The texts it shares with the printed kit (parts, credit, the guide's lines) are Kit's.
  */
-(function (C, Core, P) {
+var KitDoc = (function (C, Core, P, Marks, Pics, Kit) {
   'use strict';
 
   var R = C.R;
@@ -21,7 +19,7 @@
   // A colour of the page ("#rrggbb") as the Word model writes it.
   // A team's name after the symbol of its mark, so teams differ on a greyscale print too.
   function named(team, ti) {
-    return Core.teamSymbol(ti) + ' ' + team.name;
+    return Marks.teamSymbol(ti) + ' ' + team.name;
   }
 
   function hex(color) {
@@ -31,7 +29,7 @@
   // The chosen part ids in the kit's own order; all five when none are given.
   function chosenParts(parts) {
     var ids = Array.isArray(parts) ? parts : [];
-    return Core.PARTS.map(function (p) {
+    return Kit.PARTS.map(function (p) {
       return p.id;
     }).filter(function (id) {
       return ids.length === 0 || ids.indexOf(id) >= 0;
@@ -44,7 +42,7 @@
   var GUIDE_PIC = { w: 60, h: 45 };
 
   function picRun(pic, most) {
-    var box = Core.picBox(pic, most.w, most.h);
+    var box = Pics.picBox(pic, most.w, most.h);
     return { img: pic, w: box.w, h: box.h };
   }
 
@@ -58,12 +56,6 @@
   function para(runs, o) {
     var b = { t: 'p', runs: runs };
     for (var k in o) b[k] = o[k];
-    return b;
-  }
-
-  function centred(space, runs) {
-    var b = { t: 'p', align: 'center', runs: runs };
-    if (space) b.space = space;
     return b;
   }
 
@@ -123,10 +115,10 @@
     })];
     k.u.forEach(function (s, i) {
       var letter = Core.letter(d, i);
-      var answer = (Core.rightAnswerLabel(d, i) || DASH) + (letter ? '  · אות: ' + letter : '');
+      var answer = (Kit.rightAnswerLabel(d, i) || DASH) + (letter ? '  · אות: ' + letter : '');
       rows.push([plainCell(i + 1), placeCell(P.place(s.place), s.pic)]
         .concat(k.phone ? [plainCell(k.codes.stations[i], { b: true })] : [],
-          [plainCell(withHint(s)), plainCell(Core.taskWithChoices(d, i, s.task, '')), plainCell(answer)]));
+          [plainCell(withHint(s)), plainCell(Kit.taskWithChoices(d, i, s.task, '')), plainCell(answer)]));
     });
     var t = d.treasure;
     rows.push([plainCell(TROPHY), placeCell(P.place(t.place), t.pic)]
@@ -154,10 +146,10 @@
       places.push(TROPHY + ' ' + P.place(d.treasure.place));
       k.blocks.push(para([R(named(team, ti) + ': ', { b: true, color: hex(team.color) }), R(places.join(' ← '))], { space: 3 }));
     });
-    k.blocks.push(para([R(Core.helpGuideLine(d))]));
+    k.blocks.push(para([R(Kit.helpGuideLine(d))]));
     if (k.phone) {
-      k.blocks.push(para([R(Core.FINISH_LINE)]));
-      k.blocks.push(para([R(Core.ORG_LINE[0]), R(Core.orgCode(d), { b: true }), R(Core.ORG_LINE[1])]));
+      k.blocks.push(para([R(Kit.FINISH_LINE)]));
+      k.blocks.push(para([R(Kit.ORG_LINE[0]), R(Core.orgCode(d), { b: true }), R(Kit.ORG_LINE[1])]));
     }
   }
 
@@ -187,7 +179,7 @@
 
   function signs(k) {
     k.u.forEach(function (s, i) {
-      sign(k, 'תחנה ' + (i + 1), s.place, false, k.codes.stations[i], Core.taskWithChoices(k.d, i, s.task, ''), Core.letter(k.d, i));
+      sign(k, 'תחנה ' + (i + 1), s.place, false, k.codes.stations[i], Kit.taskWithChoices(k.d, i, s.task, ''), Core.letter(k.d, i));
     });
     var t = k.d.treasure;
     sign(k, 'המטמון', t.place, true, k.codes.treasure, t.msg, '');
@@ -201,7 +193,7 @@
       [R(named(team, ti) + ' · כרטיס ' + (step.k + 1) + ' מתוך ' + count, { b: true, size: 9, color: color })],
       [R(step.k === 0 ? P.FIRST_CARD : P.arrived(step.atPlace), { b: true })]
     ];
-    var task = Core.taskWithChoices(k.d, step.at, step.task, 'משימה: ');
+    var task = Kit.taskWithChoices(k.d, step.at, step.task, 'משימה: ');
     if (task) paras.push([R(task, { size: 10 })]);
     if (step.letter) paras.push([R('האות לקוד הסודי: ', { size: 10 }), R(step.letter, { b: true, size: 14 })]);
     paras.push([R(step.clue, { b: true, size: 13 })]);
@@ -257,8 +249,8 @@
   function help(k) {
     newPage(k);
     k.blocks.push(heading('h1', 'כרטיסי עזרה', k.ink));
-    k.blocks.push(para([R(Core.helpGuideLine(k.d), { color: '555555' })]));
-    var cards = Core.helpCards(k.d);
+    k.blocks.push(para([R(Kit.helpGuideLine(k.d), { color: '555555' })]));
+    var cards = Kit.helpCards(k.d);
     var rows = [];
     for (var i = 0; i < cards.length; i += 2) {
       rows.push([helpCard(k, cards[i]), i + 1 < cards.length ? helpCard(k, cards[i + 1]) : { paras: [[]] }]);
@@ -349,8 +341,8 @@
     chosenParts(parts).forEach(function (id) {
       MAKERS[id](k);
     });
-    return { title: k.name, credit: Core.CREDIT, blocks: k.blocks };
+    return { title: k.name, credit: Kit.CREDIT, blocks: k.blocks };
   }
 
-  Core.kitDoc = kitDoc;
-})(Common, Core, Phrases);
+  return { kitDoc: kitDoc };
+})(Common, Core, Phrases, Marks, Pics, Kit);

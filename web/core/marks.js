@@ -9,10 +9,8 @@
  * paper and on the dark screens alike, whatever colour the organiser picked,
  * and in greyscale every two marks still differ by outline. The Word kit, which has no pictures, writes the same shapes as
  * one symbol character in the team's colour.
- *
- * The host places this script right after Core and adds its members to it.
  */
-(function (C, Core) {
+var Marks = (function () {
   'use strict';
 
   // Outlines on a 20 × 20 grid, by team index.
@@ -66,7 +64,5 @@
     return shapeOf(i).name;
   }
 
-  Core.teamMark = teamMark;
-  Core.teamSymbol = teamSymbol;
-  Core.shapeName = shapeName;
-})(Common, Core);
+  return { teamMark: teamMark, teamSymbol: teamSymbol, shapeName: shapeName };
+})();

@@ -6,10 +6,9 @@
  * the Word kit draws a picture at exactly the size it is given, so it needs
  * the shape before the document is written, without decoding the picture.
  * A picture is a JPEG or PNG data address that the record has already
- * checked (Core.normalize). The host places this script after Core and adds
- * its members to it.
+ * checked (Core.normalize).
  */
-(function (C, Core) {
+var Pics = (function (C) {
   'use strict';
 
   var HEAD = /^data:image\/(jpeg|png);base64,/;
@@ -79,6 +78,5 @@
     return { w: Math.max(1, Math.floor(s.w * k)), h: Math.max(1, Math.floor(s.h * k)) };
   }
 
-  Core.picSize = picSize;
-  Core.picBox = picBox;
-})(Common, Core);
+  return { picSize: picSize, picBox: picBox };
+})(Common);

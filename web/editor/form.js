@@ -9,7 +9,7 @@
  * person types; the controls keep it valid (texts, known choices, at most
  * the record's number of teams and stations).
  */
-var Editor = (function (C, Core, B, View, SAMPLE) {
+var Editor = (function (C, Core, Kit, B, View, SAMPLE) {
   'use strict';
 
   var $ = function (id) { return document.getElementById(id); };
@@ -189,7 +189,7 @@ var Editor = (function (C, Core, B, View, SAMPLE) {
 
   // The folded list's line tells how many parts are ticked.
   function countParts() {
-    var all = Core.PARTS.length;
+    var all = Kit.PARTS.length;
     var n = parts().length;
     $('partsCount').textContent = n === all ? 'כל ' + all + ' החלקים' : n ? n + ' מתוך ' + all : 'שום חלק';
   }
@@ -552,4 +552,4 @@ var Editor = (function (C, Core, B, View, SAMPLE) {
     folder: function () { return folder; },
     setFolder: function (f) { folder = f; }
   };
-})(Common, Core, Base, View, SAMPLE);
+})(Common, Core, Kit, Base, View, SAMPLE);

@@ -15,7 +15,7 @@
  * themselves; otherwise it goes back to the last control the person used in the same
  * section that can still take it, else to that section's first control.
  */
-var Keys = (function () {
+var Keys = (function (Modal) {
   'use strict';
 
   var SETTLE_MS = 400;
@@ -180,4 +180,4 @@ var Keys = (function () {
   attach();
 
   return { canTake: canTake };
-})();
+})(Modal);

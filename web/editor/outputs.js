@@ -5,7 +5,7 @@
  * its request body is built only after that, from the hunt as it is at that
  * moment. The outputs carry the cleaned hunt: normalised, used stations only.
  */
-var Outputs = (function (C, Core, B, E) {
+var Outputs = (function (C, Core, KitDoc, B, E) {
   'use strict';
 
   var $ = function (id) { return document.getElementById(id); };
@@ -155,7 +155,7 @@ var Outputs = (function (C, Core, B, E) {
       var d = E.clean();
       withBusy('מכינים את קובץ ה-Word...', picture(d.theme).then(function (art) {
         return request('/api/docx', function () {
-          return { name: E.name(), doc: Core.kitDoc(d, E.parts(), art) };
+          return { name: E.name(), doc: KitDoc.kitDoc(d, E.parts(), art) };
         });
       })).then(function () { saved('קובץ ה-Word'); }, nothing);
     }, 'לשמור');
@@ -169,4 +169,4 @@ var Outputs = (function (C, Core, B, E) {
   $('folderBtn').addEventListener('click', openFolder);
 
   return { ready: ready, needParts: needParts, withBusy: withBusy, openFolder: openFolder, saved: saved };
-})(Common, Core, Base, Editor);
+})(Common, Core, KitDoc, Base, Editor);

@@ -4,7 +4,7 @@
  * for a hunt file (the address names its job in `open`) then opens that hunt
  * as a file the person chose, with the way back to the draft.
  */
-(function (B, E, W, SAMPLE) {
+var Start = (function (B, E, W, SAMPLE) {
   'use strict';
 
   var ABOUT = 'כותבים מקומות, רמזים ומשימות, ומקבלים משחק dod ev ivadid לקבוצות: עם טלפון, כשבכל מקום ' +
@@ -29,32 +29,37 @@
     else if (file) W.openFileHunt(file.hunt);
   }
 
-  document.getElementById('aboutBtn').addEventListener('click', function () {
-    B.showAbout(false);
-  });
+  // Sets the window going; the page calls it once, after every script has loaded.
+  function run() {
+    document.getElementById('aboutBtn').addEventListener('click', function () {
+      B.showAbout(false);
+    });
 
-  // After the first-run terms the focus goes to the hunt's name, where the work begins.
-  var onReady = {
-    firstRunDone: function () {
-      document.getElementById('title').focus();
-    }
-  };
+    // After the first-run terms the focus goes to the hunt's name, where the work begins.
+    var onReady = {
+      firstRunDone: function () {
+        document.getElementById('title').focus();
+      }
+    };
 
-  // The file's job is asked for at once, beside the window state. The address then
-  // forgets it, so a reload brings back the hunt as the person left it, not the file.
-  var fileJob = new URLSearchParams(location.search).get('open');
-  var file = fileJob ? B.api('/api/file', { id: fileJob }).then(function (d) {
-    return { hunt: d };
-  }, function (e) {
-    return { error: e.message };
-  }) : Promise.resolve(null);
-  if (fileJob) history.replaceState(null, '', '/');
+    // The file's job is asked for at once, beside the window state. The address then
+    // forgets it, so a reload brings back the hunt as the person left it, not the file.
+    var fileJob = new URLSearchParams(location.search).get('open');
+    var file = fileJob ? B.api('/api/file', { id: fileJob }).then(function (d) {
+      return { hunt: d };
+    }, function (e) {
+      return { error: e.message };
+    }) : Promise.resolve(null);
+    if (fileJob) history.replaceState(null, '', '/');
 
-  Promise.all([B.start(ABOUT, onReady), file]).then(function (got) {
-    begin(got[0], got[1]);
-  }, function (e) {
-    E.load(SAMPLE());
-    B.toast(e.message, null, true);
-    file.then(function (f) { if (f && !f.error) W.openFileHunt(f.hunt); });
-  });
+    Promise.all([B.start(ABOUT, onReady), file]).then(function (got) {
+      begin(got[0], got[1]);
+    }, function (e) {
+      E.load(SAMPLE());
+      B.toast(e.message, null, true);
+      file.then(function (f) { if (f && !f.error) W.openFileHunt(f.hunt); });
+    });
+  }
+
+  return { run: run };
 })(Base, Editor, Works, SAMPLE);

@@ -4,7 +4,7 @@
  * through esc; colours are validated team colours or theme constants, and
  * numbers are the page's own. The form script puts the results in place.
  */
-var View = (function (C, Core) {
+var View = (function (C, Core, Marks, Kit) {
   'use strict';
 
   var esc = C.esc;
@@ -28,7 +28,7 @@ var View = (function (C, Core) {
   }
 
   function partsList() {
-    return Core.PARTS.map(function (p) {
+    return Kit.PARTS.map(function (p) {
       return '<label class="check"><input type="checkbox" checked' + attr('value', p.id) + '>' +
         '<span>' + esc(p.name) + ' <small>' + esc(p.hint) + '</small></span></label>';
     }).join('');
@@ -41,7 +41,7 @@ var View = (function (C, Core) {
     return d.teams.map(function (t, i) {
       return '<div class="team">' +
         '<input type="color" class="swatch"' + attr('value', t.color) + attr('data-tcolor', i) +
-        attr('aria-label', 'הצבע של ' + t.name) + '>' + Core.teamMark(i, t.color, 22) +
+        attr('aria-label', 'הצבע של ' + t.name) + '>' + Marks.teamMark(i, t.color, 22) +
         '<input type="text" autocomplete="off"' + attr('maxlength', Core.MAXLEN.team) + attr('value', t.name) + attr('data-tname', i) +
         attr('aria-label', 'שם הקבוצה ' + (i + 1)) + '>' +
         '<button type="button" class="x"' + attr('data-tdel', i) + attr('aria-label', 'מחיקת ' + t.name) +
@@ -323,7 +323,7 @@ var View = (function (C, Core) {
   function teamButtons(d, team) {
     return d.teams.map(function (t, i) {
       return '<button type="button"' + attr('data-team', i) + attr('aria-pressed', i === team) + '>' +
-        Core.teamMark(i, t.color, 14) + '<span>' + esc(t.name) + '</span></button>';
+        Marks.teamMark(i, t.color, 14) + '<span>' + esc(t.name) + '</span></button>';
     }).join('');
   }
 
@@ -357,4 +357,4 @@ var View = (function (C, Core) {
     status: status,
     modeHint: modeHint
   };
-})(Common, Core);
+})(Common, Core, Marks, Kit);

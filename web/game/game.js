@@ -13,7 +13,7 @@
  * opened as a file on a phone it makes no request at all. State that is not
  * stored lives in this closure: the screen, the current team, the clock timer.
  */
-var Game = (function (C, Core, Progress, Rules, Views, Sound, Confetti, Modal, Alive) {
+var Game = (function (C, P, Core, Marks, Finish, Progress, Rules, Views, Sound, Confetti, Speech, Modal, Alive) {
   'use strict';
 
   var d = null;
@@ -158,7 +158,7 @@ var Game = (function (C, Core, Progress, Rules, Views, Sound, Confetti, Modal, A
       top.insertBefore(mark, top.firstChild);
     }
     if (mark) {
-      mark.innerHTML = color ? Core.teamMark(i, color, 26) : '';
+      mark.innerHTML = color ? Marks.teamMark(i, color, 26) : '';
       mark.hidden = !color;
     }
   }
@@ -391,7 +391,7 @@ var Game = (function (C, Core, Progress, Rules, Views, Sound, Confetti, Modal, A
   };
 
   function costText(min) {
-    return min ? 'זה מוסיף ' + Phrases.count(min, 'דקה אחת', 'דקות') + ' לזמן שלכם.' : 'זה לא מוסיף זמן.';
+    return min ? 'זה מוסיף ' + P.count(min, 'דקה אחת', 'דקות') + ' לזמן שלכם.' : 'זה לא מוסיף זמן.';
   }
 
   // Asks first, saying the cost; on yes the help is kept with the team's
@@ -408,7 +408,7 @@ var Game = (function (C, Core, Progress, Rules, Views, Sound, Confetti, Modal, A
     var at = p.step >= r.length ? 't' : r[p.step];
     var key = HELP[kind].key + at;
     var min = Core.helpMinutes(d, kind === 'hint' ? 'hint' : 'skip');
-    ask(HELP[kind].title, HELP[kind].text + ' ' + costText(min), function () {
+    Modal.ask(HELP[kind].title, HELP[kind].text + ' ' + costText(min), function () {
       var now = store.team(i, r.length);
       if (!Object.prototype.hasOwnProperty.call(now.help, key)) now.help[key] = min;
       store.saveTeam(i, now);
@@ -424,7 +424,7 @@ var Game = (function (C, Core, Progress, Rules, Views, Sound, Confetti, Modal, A
       showOrg();
     };
     if (!store.org().start) return go();
-    ask('להתחיל מחדש?', 'השעון והזמנים של הקבוצות יתאפסו.', go);
+    Modal.ask('להתחיל מחדש?', 'השעון והזמנים של הקבוצות יתאפסו.', go);
   }
 
   function mark(i, finished) {
@@ -521,7 +521,7 @@ var Game = (function (C, Core, Progress, Rules, Views, Sound, Confetti, Modal, A
   function enterFinishCode() {
     var field = $('finishIn');
     if (!field) return;
-    var got = Core.readFinish(d, field.value);
+    var got = Finish.readFinish(d, field.value);
     if (got.error) return refuseCode(field, FINISH_ERRORS[got.error]);
     var stations = Core.route(d, got.team).length;
     var check = Rules.codeCheck(store.org(), got, stations, now(), mostHelp() * 60);
@@ -539,7 +539,7 @@ var Game = (function (C, Core, Progress, Rules, Views, Sound, Confetti, Modal, A
     (function next(k) {
       if (k === check.ask.length) return recordCode(got);
       var q = questions[check.ask[k]];
-      ask(q[0], q[1], function () {
+      Modal.ask(q[0], q[1], function () {
         next(k + 1);
       });
     })(0);
@@ -560,7 +560,7 @@ var Game = (function (C, Core, Progress, Rules, Views, Sound, Confetti, Modal, A
   }
 
   function resetAll() {
-    ask('לאפס הכול?', 'ההתקדמות של כל הקבוצות במכשיר הזה, השעון והזמנים יימחקו.', function () {
+    Modal.ask('לאפס הכול?', 'ההתקדמות של כל הקבוצות במכשיר הזה, השעון והזמנים יימחקו.', function () {
       store.reset(Core.LIMITS.teams);
       showOrg();
     });
@@ -653,22 +653,9 @@ var Game = (function (C, Core, Progress, Rules, Views, Sound, Confetti, Modal, A
     }
   }
 
-  /* ---- The confirmation dialog ---- */
-
-  // "כן" closes the dialog, then runs the action; every other way out runs nothing.
-  function ask(title, text, action) {
-    $('sureT').textContent = title;
-    $('sureP').textContent = text;
-    $('sureYes').onclick = function () {
-      Modal.close('sureDlg');
-      action();
-    };
-    Modal.open('sureDlg', 'sureYes');
-  }
-
   function bindDialog() {
     Modal.install();
   }
 
   return { start: start };
-})(Common, Core, Progress, Rules, Views, Sound, Confetti, Modal, Alive);
+})(Common, Phrases, Core, Marks, Finish, Progress, Rules, Views, Sound, Confetti, Speech, Modal, Alive);

@@ -7,7 +7,7 @@
  * (by finish code or by the organiser's mark) and their order, and what the
  * board makes of a finish code's time. Pure functions of their arguments.
  */
-var Rules = (function (C) {
+var Rules = (function (C, P) {
   'use strict';
 
   function two(x) {
@@ -95,12 +95,12 @@ var Rules = (function (C) {
   function helpLine(help) {
     var sum = helpSum(help);
     var parts = [];
-    if (sum.h) parts.push(Phrases.count(sum.h, 'רמז אחד', 'רמזים'));
+    if (sum.h) parts.push(P.count(sum.h, 'רמז אחד', 'רמזים'));
     if (sum.p) parts.push(sum.p === 1 ? 'גילוי מקום' : 'גילוי של ' + sum.p + ' מקומות');
     if (sum.a) parts.push(sum.a === 1 ? 'גילוי תשובה' : 'גילוי של ' + sum.a + ' תשובות');
     if (!parts.length) return '';
     var what = parts.length === 1 ? parts[0] : parts.slice(0, -1).join(', ') + ' ו' + parts[parts.length - 1];
-    return sum.min ? 'כולל ' + Phrases.count(sum.min, 'דקה אחת', 'דקות') + ' על ' + what : 'בלי תוספת זמן על ' + what;
+    return sum.min ? 'כולל ' + P.count(sum.min, 'דקה אחת', 'דקות') + ' על ' + what : 'בלי תוספת זמן על ' + what;
   }
 
   var SLACK = 300; // a code's time may pass the board's clock by this much
@@ -138,4 +138,4 @@ var Rules = (function (C) {
     teamSecs: teamSecs,
     helpLine: helpLine
   };
-})(Common);
+})(Common, Phrases);

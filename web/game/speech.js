@@ -39,6 +39,8 @@ var Speech = (function (Core) {
   // engine without property escapes keeps the game and speaks the text whole.
   function picturePattern() {
     try {
+      // Each modifier and joiner is matched on its own, to be taken out wherever it stands.
+      // eslint-disable-next-line no-misleading-character-class
       return new RegExp('[\\p{Extended_Pictographic}\\u{1F1E6}-\\u{1F1FF}\\u{1F3FB}-\\u{1F3FF}\\uFE0F\\u20E3\\u200D]', 'gu');
     } catch (e) {
       return false;

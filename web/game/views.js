@@ -5,7 +5,7 @@
  * (data-team, data-act, data-fin, data-unfin), which the page script reads
  * once on the screen's container.
  */
-var Views = (function (Core, Rules, P, Speech) {
+var Views = (function (Core, P, Marks, Finish, Rules, Speech) {
   'use strict';
 
   var esc = Core.esc;
@@ -59,7 +59,7 @@ var Views = (function (Core, Rules, P, Speech) {
       d.teams.forEach(function (t, i) {
         var label = teamState(status[i]);
         h += '<button type="button" class="team-btn" data-team="' + i + '"' + teamStyle(t) + '>' +
-          '<span class="team-mark">' + Core.teamMark(i, t.color, 30) + '</span>' +
+          '<span class="team-mark">' + Marks.teamMark(i, t.color, 30) + '</span>' +
           '<span class="team-name">' + esc(t.name) + '</span>' +
           (label ? '<small class="team-state">' + label + '</small>' : '') + '</button>';
       });
@@ -96,9 +96,9 @@ var Views = (function (Core, Rules, P, Speech) {
   // The team's finish code, drawn from its stored start and finish: the same
   // digits at every drawing and after every reload.
   function finishCodeBox(d, i, time) {
-    var code = Core.finishCode(d, i, time);
+    var code = Finish.finishCode(d, i, time);
     return '<div class="fcode-box"><p class="lead" id="finishLead">קוד הסיום למארגן:</p>' +
-      '<p id="finishCode" class="fcode num" dir="ltr">' + Core.finishGroups(code) + '</p>' +
+      '<p id="finishCode" class="fcode num" dir="ltr">' + Finish.finishGroups(code) + '</p>' +
       '<p class="hint">הקריאו את הקוד למארגן או שלחו לו אותו. הוא מקליד אותו במסך המארגן, והזמן שלכם נרשם בלוח.</p>' +
       '<button type="button" class="btn" data-act="sharecode">📤 שליחת הקוד</button>' +
       '<p id="shareMsg" class="hint" role="status"></p></div>';
@@ -160,9 +160,11 @@ var Views = (function (Core, Rules, P, Speech) {
         '<button type="button" class="btn btn--gold go" data-act="done">לרמז הבא ←</button>';
     }
     return '<div class="answer-box"><label for="ans">התשובה</label><div class="row">' +
-      '<input id="ans" type="text" placeholder="התשובה שלכם" autocomplete="off" autocorrect="off" autocapitalize="off" spellcheck="false" enterkeyhint="done">' +
+      '<input id="ans" type="text" placeholder="התשובה שלכם" autocomplete="off" autocorrect="off" autocapitalize="off" ' +
+      'spellcheck="false" enterkeyhint="done">' +
       '<button type="button" class="btn btn--gold" data-act="answer">בדיקה</button></div>' +
-      '<p id="msg" class="msg"></p>' + Speech.buttonFor('msg', 'להודעה') + (p.wrong >= WRONG_TRIES ? revealButton() : '') + '</div>';
+      '<p id="msg" class="msg"></p>' + Speech.buttonFor('msg', 'להודעה') +
+      (p.wrong >= WRONG_TRIES ? revealButton() : '') + '</div>';
   }
 
   function taskView(d, p, station, i) {
@@ -194,7 +196,7 @@ var Views = (function (Core, Rules, P, Speech) {
       h += '<div class="card help-card"><p>💡 ' + multiline(s.hint) + '</p></div>';
     }
     if (has(p.help, 'p' + at)) {
-      h += '<div class="card help-card"><p>📍 ' + (last ? 'מקום המטמון: ' : 'מקום השלט: ') + '<b>' + esc(Phrases.place(s.place)) + '</b></p></div>';
+      h += '<div class="card help-card"><p>📍 ' + (last ? 'מקום המטמון: ' : 'מקום השלט: ') + '<b>' + esc(P.place(s.place)) + '</b></p></div>';
     }
     var btns = '';
     if (!blank(s.hint) && !has(p.help, 'h' + at)) {
@@ -232,7 +234,8 @@ var Views = (function (Core, Rules, P, Speech) {
       Speech.button(to.clue, 'לרמז') + cluePic(to.pic) + '</div>' +
       help.shown +
       '<div class="code-box"><label for="code">מצאתם? הקלידו את הקוד שעל השלט</label><div class="row">' +
-      '<input id="code" type="text" maxlength="3" inputmode="numeric" pattern="[0-9]*" autocomplete="off" autocorrect="off" autocapitalize="off" spellcheck="false" enterkeyhint="go" dir="ltr">' +
+      '<input id="code" type="text" maxlength="3" inputmode="numeric" pattern="[0-9]*" autocomplete="off" autocorrect="off" ' +
+      'autocapitalize="off" spellcheck="false" enterkeyhint="go" dir="ltr">' +
       '<button type="button" class="btn btn--gold" data-act="code">בדיקה</button></div>' +
       '<p id="msg" class="msg"></p>' + Speech.buttonFor('msg', 'להודעה') + '</div>' + help.buttons;
     if (d.code && p.step > 0) h += '<p class="lead">הקוד הסודי:</p>' + slots(d, p.letters);
@@ -241,7 +244,7 @@ var Views = (function (Core, Rules, P, Speech) {
 
   // The team's screen at its stored progress p, on route r.
   function team(d, i, p, r) {
-    var h = '<section class="team"><h1 class="team-title">' + Core.teamMark(i, d.teams[i].color, 28) +
+    var h = '<section class="team"><h1 class="team-title">' + Marks.teamMark(i, d.teams[i].color, 28) +
       '<span>' + esc(d.teams[i].name) + '</span></h1>' + pills(r.length, p.step, !!p.finished);
     if (p.finished) h += finishedView(d, i, p);
     else if (p.phase === 'task') h += taskView(d, p, Core.used(d)[r[p.step]], r[p.step]);
@@ -257,7 +260,7 @@ var Views = (function (Core, Rules, P, Speech) {
     d.teams.forEach(function (t, i) {
       var fin = Object.prototype.hasOwnProperty.call(o.fin, i);
       var byCode = fin && Object.prototype.hasOwnProperty.call(o.codes, i);
-      h += '<li class="board-row"' + teamStyle(t) + '>' + Core.teamMark(i, t.color, 24) +
+      h += '<li class="board-row"' + teamStyle(t) + '>' + Marks.teamMark(i, t.color, 24) +
         '<span class="board-name">' + esc(t.name) + '</span>';
       if (fin) {
         h += '<span class="board-time">🏆 <b class="num">' + Rules.fmt(times[i]) + '</b>' +
@@ -369,4 +372,4 @@ var Views = (function (Core, Rules, P, Speech) {
     revealButton: revealButton,
     WRONG_TRIES: WRONG_TRIES
   };
-})(Core, Rules, Phrases, Speech);
+})(Core, Phrases, Marks, Finish, Rules, Speech);

@@ -1,11 +1,10 @@
-var TOKEN = "__TOKEN__";
 /* Base: the shared services of a program window that carries the dialogs block.
  *
  * It calls the program's JSON API with the window's token, shows the message strip and the
  * busy layer, opens and closes dialogs and gives the focus back, asks for confirmation,
  * keeps the program alive while the window lives, shows the about dialog with the first-run
- * terms, checks for a new version and fills the news strip. The first statement above keeps
- * its exact form: a second copy of the program reads the token out of the page by it.
+ * terms, checks for a new version and fills the news strip. The statement that names TOKEN
+ * keeps its exact form: a second copy of the program reads the token out of the page by it.
  *
  * The window mechanics it shares with every other window (API calls, dialogs, the
  * keep-alive) come from Api, Modal and Alive, which stand before it in the page.
@@ -14,10 +13,12 @@ var TOKEN = "__TOKEN__";
  * block stands earlier in the page. Every text that comes from the program or the site is
  * set as plain text, never as markup.
  */
-var Base = (function () {
-  "use strict";
+var Base = (function (Common, Api, Modal, Alive) {
+  'use strict';
 
-  var SITE = "__SITE__";
+  var TOKEN = "__TOKEN__"; // eslint-disable-line quotes
+
+  var SITE = '__SITE__';
 
   var toastTimer = null; // the pending hide of the message strip
   var news = null; // the last answer of /api/news; the strip consumes its ads
@@ -38,25 +39,25 @@ var Base = (function () {
   var api = Api.make(TOKEN);
 
   function link(url) {
-    api("/api/link", { url: url }).catch(ignore);
+    api('/api/link', { url: url }).catch(ignore);
   }
 
   /* ---- Message strip and busy layer ---- */
 
   // One message at a time: a new one replaces the text, the buttons and the time of the old.
   function toast(msg, buttons, bad) {
-    $("toastText").textContent = text(msg);
-    var row = $("toastBtns");
-    row.textContent = "";
+    $('toastText').textContent = text(msg);
+    var row = $('toastBtns');
+    row.textContent = '';
     var list = Array.isArray(buttons) ? buttons : [];
     list.forEach(function (b) {
-      row.appendChild(button("btn", text(b && b.label), function () {
+      row.appendChild(button('btn', text(b && b.label), function () {
         hideToast();
-        if (b && typeof b.run === "function") b.run();
+        if (b && typeof b.run === 'function') b.run();
       }));
     });
-    var strip = $("toast");
-    strip.classList.toggle("bad", !!bad);
+    var strip = $('toast');
+    strip.classList.toggle('bad', !!bad);
     strip.hidden = false;
     clearTimeout(toastTimer);
     toastTimer = setTimeout(hideToast, list.length ? 12000 : 5000);
@@ -65,7 +66,7 @@ var Base = (function () {
   function hideToast() {
     clearTimeout(toastTimer);
     toastTimer = null;
-    $("toast").hidden = true;
+    $('toast').hidden = true;
   }
 
   // Shows the layer with the text; an empty text hides it and resets the text. While it is
@@ -74,28 +75,28 @@ var Base = (function () {
   // it goes, the focus returns to where it was.
   function busy(msg) {
     var words = text(msg);
-    var layer = $("busy");
-    $("busyText").textContent = words || "רגע...";
+    var layer = $('busy');
+    $('busyText').textContent = words || 'רגע...';
     if (!words === layer.hidden) return;
     layer.hidden = !words;
     Array.prototype.forEach.call(document.body.children, function (el) {
-      if (el !== layer && el.tagName !== "SCRIPT") el.inert = !!words;
+      if (el !== layer && el.tagName !== 'SCRIPT') el.inert = !!words;
     });
     if (words) {
       busyFocus = document.activeElement;
       layer.firstElementChild.focus();
-    } else if (busyFocus && busyFocus.isConnected && typeof busyFocus.focus === "function") {
+    } else if (busyFocus && busyFocus.isConnected && typeof busyFocus.focus === 'function') {
       busyFocus.focus();
       busyFocus = null;
     }
   }
 
   function button(cls, label, run) {
-    var b = document.createElement("button");
-    b.type = "button";
+    var b = document.createElement('button');
+    b.type = 'button';
     b.className = cls;
     b.textContent = label;
-    b.addEventListener("click", run);
+    b.addEventListener('click', run);
     return b;
   }
 
@@ -112,19 +113,11 @@ var Base = (function () {
 
   // The run may also come third, in place of the label.
   function ask(title, msg, yes, run) {
-    if (typeof yes === "function" && run === undefined) {
+    if (typeof yes === 'function' && run === undefined) {
       run = yes;
-      yes = "";
+      yes = '';
     }
-    $("askTitle").textContent = text(title);
-    $("askText").textContent = text(msg);
-    var yesBtn = $("askYes");
-    yesBtn.textContent = text(yes) || "כן";
-    yesBtn.onclick = function () {
-      close("askDlg");
-      if (typeof run === "function") run();
-    };
-    open("askDlg");
+    Modal.ask(text(title), text(msg), typeof run === 'function' ? run : ignore, text(yes));
   }
 
   /* ---- Global rules ---- */
@@ -133,9 +126,9 @@ var Base = (function () {
   // Modal alone.
   function onClick(e) {
     var t = e.target;
-    if (!(t instanceof Element) || t.closest("[data-close]")) return;
-    var a = t.closest("a[href]");
-    if (a && a.getAttribute("href").indexOf("https://") === 0) {
+    if (!(t instanceof Element) || t.closest('[data-close]')) return;
+    var a = t.closest('a[href]');
+    if (a && a.getAttribute('href').indexOf('https://') === 0) {
       e.preventDefault();
       link(a.href);
     }
@@ -145,30 +138,30 @@ var Base = (function () {
   // an Escape that closes no dialog hides the message strip.
   var dialogRules = {
     mayClose: function (overlay, how) {
-      if (overlay.id !== "about") return true;
-      return how === "escape" && $("firstRun").hidden;
+      if (overlay.id !== 'about') return true;
+      return how === 'escape' && $('firstRun').hidden;
     },
     onEscape: function () {
-      if (!$("toast").hidden) hideToast();
+      if (!$('toast').hidden) hideToast();
     }
   };
 
   /* ---- About dialog and the update check ---- */
 
   function showAbout(first) {
-    $("firstRun").hidden = !first;
-    $("aboutX").hidden = !!first;
-    open("about");
+    $('firstRun').hidden = !first;
+    $('aboutX').hidden = !!first;
+    open('about');
   }
 
   // Quiet when the window starts (only a newer version is told), loud from the about dialog.
   function checkUpdates(quiet) {
-    var out = $("updText");
+    var out = $('updText');
     if (!quiet) {
-      out.textContent = "בודקים...";
+      out.textContent = 'בודקים...';
       out.hidden = false;
     }
-    return api("/api/news")
+    return api('/api/news')
       .then(function (got) {
         news = got;
         if (!quiet) out.textContent = updateText(got);
@@ -176,15 +169,15 @@ var Base = (function () {
         showAd();
       })
       .catch(function () {
-        if (!quiet) out.textContent = "לא הצלחנו לבדוק עכשיו.";
+        if (!quiet) out.textContent = 'לא הצלחנו לבדוק עכשיו.';
       });
   }
 
   function updateText(got) {
-    if (got.error) return "לא הצלחנו לבדוק עכשיו. אולי אין חיבור לאינטרנט.";
-    if (!got.newer) return "יש לכם את הגרסה החדשה ביותר.";
+    if (got.error) return 'לא הצלחנו לבדוק עכשיו. אולי אין חיבור לאינטרנט.';
+    if (!got.newer) return 'יש לכם את הגרסה החדשה ביותר.';
     var notes = text(got.notes);
-    return "יש גרסה חדשה: " + text(got.latest) + (notes ? ". " + notes : "");
+    return 'יש גרסה חדשה: ' + text(got.latest) + (notes ? '. ' + notes : '');
   }
 
   function offerDownload(got, quiet, out) {
@@ -192,17 +185,17 @@ var Base = (function () {
       link(text(got.url));
     };
     if (quiet) {
-      toast("יש גרסה חדשה של התוכנה (" + text(got.latest) + "). העבודות השמורות יישארו.",
-        [{ label: "⬇ להורדה", run: go }]);
+      toast('יש גרסה חדשה של התוכנה (' + text(got.latest) + '). העבודות השמורות יישארו.',
+        [{ label: '⬇ להורדה', run: go }]);
     } else {
-      out.appendChild(document.createElement("br"));
-      out.appendChild(button("btn btn--gold", "⬇ להורדת הגרסה החדשה", go));
+      out.appendChild(document.createElement('br'));
+      out.appendChild(button('btn btn--gold', '⬇ להורדת הגרסה החדשה', go));
     }
   }
 
   // Shows the first announcement not yet closed in the page's news strip, if it has one.
   function showAd() {
-    var strip = $("news");
+    var strip = $('news');
     if (!strip) return;
     var ads = news && Array.isArray(news.ads) ? news.ads : [];
     if (!ads.length) {
@@ -210,40 +203,40 @@ var Base = (function () {
       return;
     }
     var entry = ads[0];
-    var ad = entry && typeof entry === "object" ? entry : {};
-    strip.textContent = "";
-    var sign = document.createElement("span");
-    sign.className = "sign";
-    sign.setAttribute("aria-hidden", "true");
-    sign.textContent = "📣";
+    var ad = entry && typeof entry === 'object' ? entry : {};
+    strip.textContent = '';
+    var sign = document.createElement('span');
+    sign.className = 'sign';
+    sign.setAttribute('aria-hidden', 'true');
+    sign.textContent = '📣';
     strip.appendChild(sign);
     strip.appendChild(adText(ad));
     if (ad.link) {
-      strip.appendChild(button("btn btn--gold", text(ad.label) || "לפרטים", function () {
+      strip.appendChild(button('btn btn--gold', text(ad.label) || 'לפרטים', function () {
         link(text(ad.link));
       }));
     }
-    var x = button("x", "×", function () {
-      api("/api/adseen", { id: ad.id }).catch(ignore);
+    var x = button('x', '×', function () {
+      api('/api/adseen', { id: ad.id }).catch(ignore);
       // A check that answered meanwhile brought a new list: take this one out of that.
       var list = news && Array.isArray(news.ads) ? news.ads : [];
       var at = list.indexOf(entry);
       if (at >= 0) list.splice(at, 1);
       showAd();
     });
-    x.setAttribute("aria-label", "סגירת ההודעה");
+    x.setAttribute('aria-label', 'סגירת ההודעה');
     strip.appendChild(x);
     strip.hidden = false;
   }
 
   function adText(ad) {
-    var p = document.createElement("p");
+    var p = document.createElement('p');
     var title = text(ad.title);
     if (title) {
-      var b = document.createElement("b");
+      var b = document.createElement('b');
       b.textContent = title;
       p.appendChild(b);
-      p.appendChild(document.createTextNode(" "));
+      p.appendChild(document.createTextNode(' '));
     }
     p.appendChild(document.createTextNode(text(ad.text)));
     return p;
@@ -254,13 +247,13 @@ var Base = (function () {
   // Resolves with the window state of /api/state, after opening the first-run terms when
   // they were never accepted; fails with the API's message when the state can't be had.
   function start(aboutText, onReady) {
-    $("aboutText").textContent = text(aboutText);
+    $('aboutText').textContent = text(aboutText);
     Alive.start();
-    return api("/api/state").then(function (state) {
-      $("startBtn").onclick = function () {
-        api("/api/accept", {}).catch(ignore);
-        close("about");
-        if (onReady && typeof onReady.firstRunDone === "function") onReady.firstRunDone();
+    return api('/api/state').then(function (state) {
+      $('startBtn').onclick = function () {
+        api('/api/accept', {}).catch(ignore);
+        close('about');
+        if (onReady && typeof onReady.firstRunDone === 'function') onReady.firstRunDone();
       };
       if (!state || !state.prefs || state.prefs.accepted !== true) showAbout(true);
       setTimeout(function () {
@@ -273,18 +266,18 @@ var Base = (function () {
   /* ---- Handlers, attached once as the page loads ---- */
 
   Modal.install(dialogRules);
-  document.addEventListener("click", onClick);
-  $("toastX").addEventListener("click", hideToast);
-  $("aboutX").addEventListener("click", function () {
-    close("about");
+  document.addEventListener('click', onClick);
+  $('toastX').addEventListener('click', hideToast);
+  $('aboutX').addEventListener('click', function () {
+    close('about');
   });
-  $("agree").addEventListener("change", function () {
-    $("startBtn").disabled = !$("agree").checked;
+  $('agree').addEventListener('change', function () {
+    $('startBtn').disabled = !$('agree').checked;
   });
-  $("siteBtn").addEventListener("click", function () {
+  $('siteBtn').addEventListener('click', function () {
     link(SITE);
   });
-  $("updBtn").addEventListener("click", function () {
+  $('updBtn').addEventListener('click', function () {
     checkUpdates(false);
   });
 
@@ -299,4 +292,4 @@ var Base = (function () {
     showAbout: showAbout,
     start: start
   };
-})();
+})(Common, Api, Modal, Alive);

@@ -7,6 +7,10 @@
  * with `data-close` closes the overlay it names, a click on the dimmed backdrop closes
  * that overlay, and Escape closes the top one, each unless the page's rule says no.
  * The overlay that stands last in the document is the one on top.
+ *
+ * The question before an action (`ask`) is one such dialog, which the editor and the game
+ * carry in the same form: the overlay askDlg with its title askTitle, its text askText,
+ * the button askYes and closers.
  */
 var Modal = (function () {
   'use strict';
@@ -125,5 +129,19 @@ var Modal = (function () {
     document.addEventListener('keydown', onKey);
   }
 
-  return { open: open, close: close, top: top, install: install };
+  // Asks before an action: the yes button, labelled `yes` (else "כן"), closes the question,
+  // then runs `run`; every other way out runs nothing. The texts are set as plain text.
+  function ask(title, text, run, yes) {
+    var button = document.getElementById('askYes');
+    document.getElementById('askTitle').textContent = title;
+    document.getElementById('askText').textContent = text;
+    button.textContent = yes || 'כן';
+    button.onclick = function () {
+      close('askDlg');
+      run();
+    };
+    open('askDlg', button);
+  }
+
+  return { open: open, close: close, top: top, install: install, ask: ask };
 })();
