@@ -214,8 +214,8 @@ test('the treasure page and certificates are framed full pages', () => {
     [{ size: 40, b: true, color: '3b0f5c', text: 'תעודת הוקרה' }],
     [{ size: 16, text: 'מוענקת לקבוצת' }],
     [{ size: 30, b: true, color: '2F7FE8', text: '▲ ב' }],
-    [{ size: 16, text: 'על השתתפות במשחק ציד <של> & "חנוכה"' }],
-    [{ size: 16, text: 'מקום: ' }, line],
+    [{ size: 16, text: 'על השתתפותה במשחק "ציד <של> & "חנוכה""' }],
+    [{ size: 16, text: 'מקום בתחרות: ' }, line],
     [{ size: 16, text: 'זמן: ' }, line],
   ]);
 });

@@ -420,8 +420,8 @@ var Kit = (function (C, Core, P, Marks, F, S) {
     d.teams.forEach(function (team, t) {
       blocks.push('<div class="big">' + C.art(d.theme, 110) + '<h1>תעודת הוקרה</h1><p>מוענקת לקבוצת</p>' +
         '<div class="tn" style="color:' + team.color + '">' + Marks.teamMark(t, team.color, 36) + C.esc(team.name) + '</div>' +
-        '<p>על השתתפות במשחק ' + C.esc(k.title) + '</p>' +
-        '<div class="fill"><span>מקום:</span><span class="ln"></span></div>' +
+        '<p>על השתתפותה במשחק "' + C.esc(k.title) + '"</p>' +
+        '<div class="fill"><span>מקום בתחרות:</span><span class="ln"></span></div>' +
         '<div class="fill"><span>זמן:</span><span class="ln"></span></div></div>');
     });
     return blocks;

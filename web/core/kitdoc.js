@@ -323,8 +323,8 @@ var KitDoc = (function (C, Core, P, Marks, Pics, Kit) {
         [R('תעודת הוקרה', { size: 40, b: true, color: k.ink })],
         [R('מוענקת לקבוצת', { size: 16 })],
         [R(named(team, ti), { size: 30, b: true, color: hex(team.color) })],
-        [R('על השתתפות במשחק ' + k.name, { size: 16 })],
-        [R('מקום: ', { size: 16 }), R(WRITE_LINE, { size: 16, color: '888888' })],
+        [R('על השתתפותה במשחק "' + k.name + '"', { size: 16 })],
+        [R('מקום בתחרות: ', { size: 16 }), R(WRITE_LINE, { size: 16, color: '888888' })],
         [R('זמן: ', { size: 16 }), R(WRITE_LINE, { size: 16, color: '888888' })]
       ]));
     });
