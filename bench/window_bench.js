@@ -63,7 +63,15 @@ async function readPage(cdpPort, prefix, read) {
       'the window', 60000, 10);
     return await read(page);
   } finally {
+    // A browser reached over its port is only let go by close(): end it, and wait until its
+    // port is gone, or the next start on the same profile would hand over to it.
+    try {
+      await (await browser.newBrowserCDPSession()).send('Browser.close');
+    } catch (e) { /* already ending */ }
     await browser.close().catch(() => {});
+    await waitFor(async () => {
+      try { await fetch(`http://127.0.0.1:${cdpPort}/json/version`); return false; } catch (e) { return true; }
+    }, 'the browser to end', 30000, 20);
   }
 }
 
@@ -201,7 +209,7 @@ async function main() {
     console.log(peer ? `${line}; a minimal Go net/http server ${median(go).toFixed(1)} ms; ratio ` +
       `${(median(ours) / median(go)).toFixed(2)} (goal <= 0.75, 20 runs each)` : `${line} (no go installed: no peer)`);
   } finally {
-    fs.rmSync(dir, { recursive: true, force: true });
+    fs.rmSync(dir, { recursive: true, force: true, maxRetries: 10 });
   }
 }
 
