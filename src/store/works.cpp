@@ -11,6 +11,7 @@
 #include "host/disk.h"
 #include "host/ids.h"
 #include "host/process.h"
+#include "json/json_members.h"
 #include "json/json_scan.h"
 #include "server/jobs.h"
 #include "server/json.h"
