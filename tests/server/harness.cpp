@@ -129,19 +129,11 @@ int freePort() {
   }
 }
 
-TempDir::TempDir() {
-  std::string tmpl = (fs::temp_directory_path() / "hunt-test-XXXXXX").string();
-  if (!::mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp");
-  path = tmpl;
+TempDir::TempDir() : TempFolder("hunt-test") {
   for (const char* sub : {"config", "data", "docs", "rec"})
     fs::create_directories(path + "/" + sub);
   writeRecorder(path + "/browser.sh", path + "/rec", "win");
   writeRecorder(path + "/opener.sh", path + "/rec", "open");
-}
-
-TempDir::~TempDir() {
-  std::error_code ec;
-  fs::remove_all(path, ec);
 }
 
 // A fresh value for HUNT_INSTANCE: 16 hex digits.
@@ -267,11 +259,6 @@ Answer Hunt::request(const std::string& method, const std::string& path, const s
 Answer Hunt::api(const std::string& path, const std::string& body, const std::string& method) {
   std::string m = method.empty() ? (body.empty() ? "GET" : "POST") : method;
   return request(m, path, body, {"X-Token: " + token_});
-}
-
-std::string slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 void put(const std::string& path, const std::string& text) {

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "support/files.h"
+
 namespace hunt::test {
 
 // The answer body of an API call whose request body could not be read.
@@ -34,11 +36,11 @@ Answer parseAnswer(const std::string& raw);
 // A loopback port that is free now, outside the ephemeral range.
 int freePort();
 
-// A temporary folder, removed with its content when the object goes.
-struct TempDir {
+// A temporary folder laid out as the program's home: settings, data, Documents and record
+// folders, and the recorder scripts that stand in for the browser and the opener. Removed
+// with its content when the object goes.
+struct TempDir : TempFolder {
   TempDir();
-  ~TempDir();
-  std::string path;
 };
 
 class Hunt {
@@ -118,8 +120,6 @@ class Hunt {
   std::string errPath_;
 };
 
-// The whole content of a file ("" when it cannot be read).
-std::string slurp(const std::string& path);
 // Writes a file whole, making its folder first.
 void put(const std::string& path, const std::string& text);
 
