@@ -1,6 +1,6 @@
-// Walking the top-level members of validated JSON text. The strict scanner has checked the
-// whole value, so the walker only needs to find where each key and value ends; keys are
-// decoded by nlohmann, which keeps no byte offsets and so cannot do the walking itself.
+// Walking the top-level members and elements of validated JSON text. The strict scanner has checked
+// the whole value, so the walker only needs to find where each key and value ends; keys are decoded
+// by nlohmann, which keeps no byte offsets and so cannot do the walking itself.
 #include "json/json_members.h"
 
 #include <nlohmann/json.hpp>
@@ -56,6 +56,18 @@ std::vector<JSONMember> membersOfValidObject(std::string_view obj) {
     out.push_back({std::move(key), obj.substr(v, vEnd - v)});
     i = skipSpace(obj, vEnd);
     if (obj[i] == ',') i = skipSpace(obj, i + 1);
+  }
+  return out;
+}
+
+std::vector<std::string_view> elementsOfValidArray(std::string_view array) {
+  std::vector<std::string_view> out;
+  std::size_t i = skipSpace(array, 1);
+  while (i < array.size() && array[i] != ']') {
+    std::size_t end = valueEnd(array, i);
+    out.push_back(array.substr(i, end - i));
+    i = skipSpace(array, end);
+    if (array[i] == ',') i = skipSpace(array, i + 1);
   }
   return out;
 }

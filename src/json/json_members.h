@@ -1,6 +1,6 @@
-// The members of a JSON object as the program reads them from request bodies, stored
-// records and the site's documents: only the first JSON value of a text counts (anything
-// after it is ignored), members come in document order with their keys decoded and their
+// The members of a JSON object (and the elements of a list) as the program reads them from request
+// bodies, stored records and the site's documents: only the first JSON value of a text counts
+// (anything after it is ignored), members come in document order with their keys decoded and their
 // values kept as bytes, and a key names a field exactly or else without regard to ASCII
 // letter case. Readers apply every match in document order, so the last one wins.
 #pragma once
@@ -31,6 +31,10 @@ std::vector<JSONMember> objectMembers(std::string_view text);
 // The members of an object that firstJSONValue has already returned (so it is known to be
 // valid and to start with '{'), without checking it again.
 std::vector<JSONMember> membersOfValidObject(std::string_view object);
+
+// The elements of an array that firstJSONValue has already returned (so it is known to be
+// valid and to start with '['), each as its bytes, in order.
+std::vector<std::string_view> elementsOfValidArray(std::string_view array);
 
 // The field whose key the member key names: the one with exactly that key, else the first
 // one whose key differs only in ASCII letter case; nullptr for an unknown key. A Field is
