@@ -19,6 +19,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <random>
 #include <regex>
 #include <sstream>
@@ -256,6 +257,10 @@ Answer Hunt::request(const std::string& method, const std::string& path, const s
   return a;
 }
 
+std::string pathOf(const Answer& a) {
+  return nlohmann::json::parse(a.body).value("path", "");
+}
+
 Answer Hunt::api(const std::string& path, const std::string& body, const std::string& method) {
   std::string m = method.empty() ? (body.empty() ? "GET" : "POST") : method;
   return request(m, path, body, {"X-Token: " + token_});
@@ -264,15 +269,6 @@ Answer Hunt::api(const std::string& path, const std::string& body, const std::st
 void put(const std::string& path, const std::string& text) {
   fs::create_directories(fs::path(path).parent_path());
   std::ofstream(path, std::ios::binary) << text;
-}
-
-std::vector<std::string> namesIn(const std::string& dir) {
-  std::vector<std::string> out;
-  std::error_code ec;
-  for (auto it = fs::directory_iterator(dir, ec); !ec && it != fs::end(it); ++it)
-    out.push_back(it->path().filename().string());
-  std::sort(out.begin(), out.end());
-  return out;
 }
 
 std::vector<std::vector<std::string>> readRecords(const std::string& dir,

@@ -25,6 +25,10 @@ struct Answer {
   std::string header(const std::string& name) const;
 };
 
+// The "path" member of an answer's JSON body ("" when it has none); throws when the body
+// is not JSON.
+std::string pathOf(const Answer& a);
+
 // A connected loopback socket, or -1.
 int connectTo(int port);
 
@@ -122,9 +126,6 @@ class Hunt {
 
 // Writes a file whole, making its folder first.
 void put(const std::string& path, const std::string& text);
-
-// The names in a folder, sorted; none when it cannot be read.
-std::vector<std::string> namesIn(const std::string& dir);
 
 // Reads the records a recorder script wrote with that prefix, oldest first.
 std::vector<std::vector<std::string>> readRecords(const std::string& dir,

@@ -1,6 +1,8 @@
-// Temporary folders and whole-file reads for the tests, on the program's file layer.
+// Temporary folders, whole-file reads and folder listings for the tests, on the program's file
+// layer.
 #include "support/files.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 
@@ -26,6 +28,13 @@ std::string TempFolder::operator/(const std::string& name) const {
 std::string slurp(const std::string& path) {
   std::string out;
   readFile(path, out);
+  return out;
+}
+
+std::vector<std::string> namesIn(const std::string& dir) {
+  std::vector<std::string> out;
+  for (const FolderEntry& e : listFolder(dir)) out.push_back(e.name);
+  std::sort(out.begin(), out.end());
   return out;
 }
 

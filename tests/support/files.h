@@ -1,10 +1,11 @@
 // Files for the tests of every kind (unit, server, outside) and the benchmarks that start
-// the program: a temporary folder of a case's own and whole-file reads. Both go through the
-// program's own file layer, so Hebrew names work on Windows too, where the C++ streams take
-// narrow paths in the system's code page.
+// the program: a temporary folder of a case's own, whole-file reads and folder listings. Both go
+// through the program's own file layer, so Hebrew names work on Windows too, where the C++ streams
+// take narrow paths in the system's code page.
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace hunt::test {
 
@@ -22,5 +23,8 @@ struct TempFolder {
 
 // The whole content of a file ("" when it cannot be read).
 std::string slurp(const std::string& path);
+
+// The names in a folder, sorted; none when it cannot be read.
+std::vector<std::string> namesIn(const std::string& dir);
 
 }  // namespace hunt::test

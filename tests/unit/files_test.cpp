@@ -15,16 +15,10 @@
 
 namespace hunt {
 namespace {
+using test::namesIn;
 using test::slurp;
 using test::TempFolder;
 using test::touch;
-
-std::vector<std::string> namesIn(const std::string& dir) {
-  std::vector<std::string> out;
-  for (const FolderEntry& e : listFolder(dir)) out.push_back(e.name);
-  std::sort(out.begin(), out.end());
-  return out;
-}
 
 TEST(SafeName, TitlesBecomeNamesThatStayInTheirFolder) {
   const std::string fb = "dod ev ivadid";

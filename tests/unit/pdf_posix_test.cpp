@@ -21,6 +21,7 @@
 namespace hunt {
 namespace {
 
+using test::namesIn;
 using test::slurp;
 
 namespace fs = std::filesystem;
@@ -54,13 +55,6 @@ struct Home : test::TempFolder {
 
   std::string docs() const { return path + "/docs"; }
 };
-
-std::vector<std::string> namesIn(const std::string& dir) {
-  std::vector<std::string> out;
-  for (const auto& e : fs::directory_iterator(dir)) out.push_back(e.path().filename().string());
-  std::sort(out.begin(), out.end());
-  return out;
-}
 
 bool gone(pid_t pid) {
   if (::kill(pid, 0) != 0) return errno == ESRCH;
