@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "json/json_members.h"
 #include "server/json.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -11,8 +11,8 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 
+#include "json/json_members.h"
 #include "json/json_scan.h"
-#include "server/http.h"
 
 namespace hunt {
 namespace {
@@ -46,14 +46,10 @@ struct Named {
   Slot slot;
 };
 
-// The field that a key names: the exact key, else one that differs only in ASCII letter
-// case; an unknown key is skipped.
+// The field that a key names by the member rules; an unknown key is skipped.
 Slot pick(std::string_view key, std::initializer_list<Named> fields) {
-  for (const auto& f : fields)
-    if (f.key == key) return f.slot;
-  for (const auto& f : fields)
-    if (equalsIgnoreCase(f.key, key)) return f.slot;
-  return {Kind::skip, nullptr};
+  const Named* f = fieldNamed(key, fields);
+  return f ? f->slot : Slot{Kind::skip, nullptr};
 }
 
 Slot fieldOf(Kind kind, void* target, std::string_view key) {

@@ -89,7 +89,7 @@ std::string caBundle(const Curl& lib, CURL* h, const std::string& extra) {
 }
 
 using Easy = std::unique_ptr<CURL, decltype(&curl_easy_cleanup)>;
-using Headers = std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)>;
+using HeaderList = std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)>;
 
 // Limits every transfer and every redirect to HTTPS. A library too old for these options
 // refuses them, and then nothing is fetched rather than fetched unlimited.
@@ -112,7 +112,7 @@ HttpsAnswer exchangeHttps(const HttpsRequest& req) {
     out.error = "cannot start a transfer";
     return out;
   }
-  Headers headers(nullptr, lib->slistFreeAll);
+  HeaderList headers(nullptr, lib->slistFreeAll);
   for (const auto& [name, value] : req.headers) {
     curl_slist* more = lib->slistAppend(headers.get(), (name + ": " + value).c_str());
     if (more) {

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "host/ascii.h"
 #include "host/utf16.h"
 #include "host/utf8.h"
 #include "json/json_text.h"
@@ -99,18 +100,11 @@ class Scanner {
     return true;
   }
 
-  static int hex(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-  }
-
   bool hex4(unsigned& v) {
     if (end_ - p_ < 4) return false;
     v = 0;
     for (int i = 0; i < 4; ++i) {
-      int h = hex(p_[i]);
+      int h = hexDigitValue(p_[i]);
       if (h < 0) return false;
       v = v << 4 | static_cast<unsigned>(h);
     }

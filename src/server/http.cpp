@@ -1,19 +1,9 @@
 // Header and query lookups on a parsed request.
 #include "server/http.h"
 
-#include <cctype>
+#include "host/ascii.h"
 
 namespace hunt {
-
-bool equalsIgnoreCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(a[i])) !=
-        std::tolower(static_cast<unsigned char>(b[i])))
-      return false;
-  }
-  return true;
-}
 
 std::string Request::header(std::string_view name) const {
   for (const auto& [k, v] : headers)
@@ -28,18 +18,12 @@ bool Request::hasHeader(std::string_view name) const {
 }
 
 std::string percentDecode(std::string_view s, bool plusIsSpace) {
-  auto hex = [](char c) -> int {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-  };
   std::string out;
   out.reserve(s.size());
   for (std::size_t i = 0; i < s.size(); ++i) {
     char c = s[i];
     if (c == '%' && i + 2 < s.size()) {
-      int h = hex(s[i + 1]), l = hex(s[i + 2]);
+      int h = hexDigitValue(s[i + 1]), l = hexDigitValue(s[i + 2]);
       if (h >= 0 && l >= 0) {
         out.push_back(static_cast<char>(h * 16 + l));
         i += 2;

@@ -44,6 +44,4 @@ struct Response {
 // Decodes %XX escapes (and '+' as space when plusIsSpace). Malformed escapes stay as typed.
 std::string percentDecode(std::string_view s, bool plusIsSpace);
 
-bool equalsIgnoreCase(std::string_view a, std::string_view b);
-
 }  // namespace hunt

@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "host/ascii.h"
 #include "host/task.h"
 #include "host/time_limits.h"
 #include "server/connection_slots.h"

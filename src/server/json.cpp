@@ -1,29 +1,15 @@
-// Decoding and writing of API JSON. The strict scanner validates the first value; nlohmann
-// parses member values, but it keeps no byte offsets, so a small span walker finds where
-// each top-level member's value lies in the validated text.
+// Decoding API bodies into fields. The strict scanner validates the first value and the
+// member walker (json/json_members.h) gives each top-level member's bytes; nlohmann parses
+// the value of each member that names a field.
 #include "server/json.h"
 
 #include <limits>
 
+#include "json/json_members.h"
 #include "json/json_scan.h"
-#include "server/http.h"
 
 namespace hunt {
 namespace {
-
-bool isSpace(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\r';
-}
-
-std::size_t skipSpace(std::string_view s, std::size_t i) {
-  while (i < s.size() && isSpace(s[i])) ++i;
-  return i;
-}
-
-// Offset just past the value that starts at s[i], in text the scanner has validated.
-std::size_t valueEnd(std::string_view s, std::size_t i) {
-  return i + *scanJSONValue(s.substr(i));
-}
 
 // Parses text that the scanner has validated. nlohmann::json refuses lone surrogate escapes,
 // which the grammar allows, so those are read as U+FFFD. It also refuses numbers beyond a
@@ -31,27 +17,6 @@ std::size_t valueEnd(std::string_view s, std::size_t i) {
 // which no field accepts.
 nlohmann::json parseValid(std::string_view text) {
   return nlohmann::json::parse(mendSurrogates(text), nullptr, false);
-}
-
-struct Member {
-  std::string key;
-  std::string_view value;
-};
-
-// Members of a validated object, in document order.
-std::vector<Member> members(std::string_view obj) {
-  std::vector<Member> out;
-  std::size_t i = skipSpace(obj, 1);
-  while (i < obj.size() && obj[i] == '"') {
-    std::size_t kEnd = valueEnd(obj, i);
-    std::string key = parseValid(obj.substr(i, kEnd - i)).get<std::string>();
-    std::size_t v = skipSpace(obj, skipSpace(obj, kEnd) + 1);
-    std::size_t vEnd = valueEnd(obj, v);
-    out.push_back({std::move(key), obj.substr(v, vEnd - v)});
-    i = skipSpace(obj, vEnd);
-    if (obj[i] == ',') i = skipSpace(obj, i + 1);
-  }
-  return out;
 }
 
 // Applies one member's value to its field; false when the kind is wrong.
@@ -94,38 +59,15 @@ bool assign(const FieldTarget& target, std::string_view raw) {
   return true;
 }
 
-const BodyField* fieldFor(std::string_view key, std::initializer_list<BodyField> fields) {
-  for (const auto& f : fields)
-    if (f.key == key) return &f;
-  for (const auto& f : fields)
-    if (equalsIgnoreCase(f.key, key)) return &f;
-  return nullptr;
-}
-
 }  // namespace
-
-std::optional<std::string_view> firstJSONValue(std::string_view text) {
-  auto end = scanJSONValue(text);
-  if (!end) return std::nullopt;
-  std::size_t start = skipSpace(text, 0);
-  return text.substr(start, *end - start);
-}
-
-std::vector<std::pair<std::string, std::string_view>> objectMembers(std::string_view text) {
-  std::vector<std::pair<std::string, std::string_view>> out;
-  auto value = firstJSONValue(text);
-  if (!value || value->front() != '{') return out;
-  for (auto& m : members(*value)) out.emplace_back(std::move(m.key), m.value);
-  return out;
-}
 
 bool decodeBody(std::string_view body, std::initializer_list<BodyField> fields) {
   auto value = firstJSONValue(body);
   if (!value) return false;
   if (*value == "null") return true;
   if (value->front() != '{') return false;
-  for (const auto& m : members(*value)) {
-    const BodyField* f = fieldFor(m.key, fields);
+  for (const auto& m : membersOfValidObject(*value)) {
+    const BodyField* f = fieldNamed(m.key, fields);
     if (f && !assign(f->target, m.value)) return false;
   }
   return true;

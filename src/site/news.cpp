@@ -6,6 +6,7 @@
 #include "host/https_client.h"
 #include "host/seams.h"
 #include "host/time_limits.h"
+#include "json/json_members.h"
 #include "store/prefs.h"
 
 namespace hunt {

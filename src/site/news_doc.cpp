@@ -9,6 +9,7 @@
 #include <cmath>
 #include <ctime>
 
+#include "json/json_members.h"
 #include "json/json_scan.h"
 
 namespace hunt {
@@ -85,26 +86,17 @@ bool decodeAd(std::string_view json, CentralAd& c) {
                            {"until", &c.Until}});
 }
 
-bool isSpace(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\r';
-}
-
 // The records of a JSON list (validated text); false when it is not a list of records. A
 // null list is an empty one, and a null element an empty record.
 bool decodeAdList(std::string_view list, std::vector<CentralAd>& out) {
   if (list == "null") return true;
   if (list.empty() || list.front() != '[') return false;
-  std::size_t i = 1;
-  for (;;) {
-    while (i < list.size() && (isSpace(list[i]) || list[i] == ',')) ++i;
-    if (i >= list.size() || list[i] == ']') return true;
-    auto len = scanJSONValue(list.substr(i));
-    if (!len) return false;
+  for (std::string_view element : elementsOfValidArray(list)) {
     CentralAd c;
-    if (!decodeAd(list.substr(i, *len), c)) return false;
+    if (!decodeAd(element, c)) return false;
     out.push_back(std::move(c));
-    i += *len;
   }
+  return true;
 }
 
 // The served records: an object whose ads list is not empty, else the document itself as

@@ -17,6 +17,9 @@
 
 namespace hunt {
 
+// What the person is told when a file they asked to have saved could not be written.
+inline constexpr const char* kSaveFailed = "השמירה לא הצליחה";
+
 // Replaces the file at path whole. The bytes go to a temporary file of a name of its own
 // beside the target (so two writers of one path never share it), are flushed to disk, and
 // the temporary file is then renamed over the target. A reader sees the old file or the new

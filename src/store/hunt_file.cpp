@@ -10,6 +10,7 @@
 #include "host/file_read.h"
 #include "host/process.h"
 #include "host/task.h"
+#include "json/json_members.h"
 #include "json/json_scan.h"
 #include "server/jobs.h"
 #include "server/json.h"

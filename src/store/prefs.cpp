@@ -8,6 +8,7 @@
 #include "host/app_info.h"
 #include "host/desktop.h"
 #include "host/file_lock.h"
+#include "json/json_members.h"
 #include "json/json_scan.h"
 #include "server/json.h"
 #include "store/files.h"

@@ -15,8 +15,6 @@
 namespace hunt {
 namespace {
 
-constexpr const char* kSaveFailed = "השמירה לא הצליחה";
-
 ApiResult shown(const std::optional<std::string>& path) {
   if (!path) return errorResult(kSaveFailed);
   selectInFolder(*path);

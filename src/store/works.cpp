@@ -11,6 +11,7 @@
 #include "host/disk.h"
 #include "host/ids.h"
 #include "host/process.h"
+#include "json/json_members.h"
 #include "json/json_scan.h"
 #include "server/jobs.h"
 #include "server/json.h"
@@ -20,7 +21,6 @@ namespace hunt {
 namespace {
 
 constexpr const char* kNotFound = "לא נמצא";
-constexpr const char* kSaveFailed = "השמירה לא הצליחה";
 
 // Seconds from 1970 to the zero time (year 1, January 1, 00:00 UTC).
 constexpr std::int64_t kZeroTime = -62135596800;

@@ -152,8 +152,8 @@ TEST(Pdf, PageCountsOfEdgeRecords) {
       {"five stations: three sign pages", record(5, 2), "[\"signs\"]", 3},
       {"seven cards fill one card page", record(6, 1), "[\"clues\"]", 1},
       {"thirteen cards take two pages a team", record(12, 2), "[\"clues\"]", 4},
-      {"no used station: the treasure's parts", record(0, 2), "null",
-       1 + 1 + 2 + 1 + 2 + 3},  // guide, sign, a card a team, help card, sheets, treasure, certificates
+      // guide, sign, a card a team, help card, sheets, treasure, certificates
+      {"no used station: the treasure's parts", record(0, 2), "null", 1 + 1 + 2 + 1 + 2 + 3},
       {"a record of another shape", "\"not a hunt\"", "[\"treasure\",\"sheets\"]", 2 + 3},
   };
   for (const auto& c : cases) {

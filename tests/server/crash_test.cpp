@@ -29,8 +29,7 @@ std::string version(const std::string& kind, int n) {
 
 // The version a file holds, or -1 when it is not exactly one of the versions sent.
 int versionIn(const std::string& path, const std::string& kind) {
-  std::ifstream in(path, std::ios::binary);
-  std::string text(std::istreambuf_iterator<char>(in), {});
+  std::string text = slurp(path);
   std::size_t at = text.find("\"n\":");
   if (at == std::string::npos) return -1;
   int n = std::atoi(text.c_str() + at + 4);

@@ -14,11 +14,7 @@ namespace hunt::test {
 namespace {
 namespace fs = std::filesystem;
 
-const std::string kFailed = "{\"error\":\"שמירת קובץ ה-Word לא הצליחה\"}\n";
-
-std::string pathOf(const Answer& a) {
-  return nlohmann::json::parse(a.body).value("path", "");
-}
+const std::string kWordFailed = "{\"error\":\"שמירת קובץ ה-Word לא הצליחה\"}\n";
 
 std::size_t filesIn(const std::string& dir) {
   return namesIn(dir).size();
@@ -104,7 +100,7 @@ TEST(DocxServer, DocumentsFarBeyondAnyKitAreRefusedAndTheLargestKitPasses) {
     SCOPED_TRACE(c.name);
     Answer a = h.api("/api/docx", R"({"name":"x","doc":)" + c.doc + "}");
     EXPECT_EQ(a.status, 400);
-    EXPECT_EQ(a.body, kFailed);
+    EXPECT_EQ(a.body, kWordFailed);
   }
   EXPECT_EQ(filesIn(h.outputDir()), 0u);
   // The largest kit, as the editor's page script makes it.
@@ -127,7 +123,7 @@ TEST(DocxServer, AFolderThatCannotBeWrittenAnswersTheWordMessage) {
   Hunt h(opts);
   Answer a = h.api("/api/docx", R"({"name":"x","doc":{}})");
   EXPECT_EQ(a.status, 400);
-  EXPECT_EQ(a.body, kFailed);
+  EXPECT_EQ(a.body, kWordFailed);
   EXPECT_TRUE(h.opened().empty());
 }
 

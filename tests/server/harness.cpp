@@ -19,6 +19,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <random>
 #include <regex>
 #include <sstream>
@@ -129,19 +130,11 @@ int freePort() {
   }
 }
 
-TempDir::TempDir() {
-  std::string tmpl = (fs::temp_directory_path() / "hunt-test-XXXXXX").string();
-  if (!::mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp");
-  path = tmpl;
+TempDir::TempDir() : TempFolder("hunt-test") {
   for (const char* sub : {"config", "data", "docs", "rec"})
     fs::create_directories(path + "/" + sub);
   writeRecorder(path + "/browser.sh", path + "/rec", "win");
   writeRecorder(path + "/opener.sh", path + "/rec", "open");
-}
-
-TempDir::~TempDir() {
-  std::error_code ec;
-  fs::remove_all(path, ec);
 }
 
 // A fresh value for HUNT_INSTANCE: 16 hex digits.
@@ -264,28 +257,18 @@ Answer Hunt::request(const std::string& method, const std::string& path, const s
   return a;
 }
 
+std::string pathOf(const Answer& a) {
+  return nlohmann::json::parse(a.body).value("path", "");
+}
+
 Answer Hunt::api(const std::string& path, const std::string& body, const std::string& method) {
   std::string m = method.empty() ? (body.empty() ? "GET" : "POST") : method;
   return request(m, path, body, {"X-Token: " + token_});
 }
 
-std::string slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 void put(const std::string& path, const std::string& text) {
   fs::create_directories(fs::path(path).parent_path());
   std::ofstream(path, std::ios::binary) << text;
-}
-
-std::vector<std::string> namesIn(const std::string& dir) {
-  std::vector<std::string> out;
-  std::error_code ec;
-  for (auto it = fs::directory_iterator(dir, ec); !ec && it != fs::end(it); ++it)
-    out.push_back(it->path().filename().string());
-  std::sort(out.begin(), out.end());
-  return out;
 }
 
 std::vector<std::vector<std::string>> readRecords(const std::string& dir,

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "support/files.h"
+
 namespace hunt::test {
 
 // The answer body of an API call whose request body could not be read.
@@ -23,6 +25,10 @@ struct Answer {
   std::string header(const std::string& name) const;
 };
 
+// The "path" member of an answer's JSON body ("" when it has none); throws when the body
+// is not JSON.
+std::string pathOf(const Answer& a);
+
 // A connected loopback socket, or -1.
 int connectTo(int port);
 
@@ -34,11 +40,11 @@ Answer parseAnswer(const std::string& raw);
 // A loopback port that is free now, outside the ephemeral range.
 int freePort();
 
-// A temporary folder, removed with its content when the object goes.
-struct TempDir {
+// A temporary folder laid out as the program's home: settings, data, Documents and record
+// folders, and the recorder scripts that stand in for the browser and the opener. Removed
+// with its content when the object goes.
+struct TempDir : TempFolder {
   TempDir();
-  ~TempDir();
-  std::string path;
 };
 
 class Hunt {
@@ -118,13 +124,8 @@ class Hunt {
   std::string errPath_;
 };
 
-// The whole content of a file ("" when it cannot be read).
-std::string slurp(const std::string& path);
 // Writes a file whole, making its folder first.
 void put(const std::string& path, const std::string& text);
-
-// The names in a folder, sorted; none when it cannot be read.
-std::vector<std::string> namesIn(const std::string& dir);
 
 // Reads the records a recorder script wrote with that prefix, oldest first.
 std::vector<std::vector<std::string>> readRecords(const std::string& dir,

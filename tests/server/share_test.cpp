@@ -16,10 +16,6 @@ namespace fs = std::filesystem;
 
 const std::string kTag = " - משחק לטלפון";
 
-std::string pathOf(const Answer& a) {
-  return nlohmann::json::parse(a.body).value("path", "");
-}
-
 // Waits until the opener was asked to show that file selected.
 bool shownSelected(Hunt& h, const std::string& path) {
   for (int i = 0; i < 250; ++i) {

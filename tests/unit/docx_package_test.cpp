@@ -7,11 +7,14 @@
 #include <cstdint>
 #include <map>
 
+#include "doc_fixtures.h"
 #include "docs/docx.h"
 #include "docs/zip.h"
 
 namespace hunt {
 namespace {
+
+using test::text;
 
 const std::string kDecl = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n";
 
@@ -89,12 +92,6 @@ TEST(Zip, MoreEntriesThanTheFormatCountsIsAnError) {
   EXPECT_FALSE(zipArchive(many));
   many.pop_back();
   EXPECT_TRUE(zipArchive(many));
-}
-
-DocRun text(std::string s) {
-  DocRun r;
-  r.Text = std::move(s);
-  return r;
 }
 
 DocBlock block(std::string t, DocPara runs = {}) {

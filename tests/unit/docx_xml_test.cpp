@@ -5,8 +5,12 @@
 
 #include <string>
 
+#include "doc_fixtures.h"
+
 namespace hunt {
 namespace {
+
+using test::text;
 
 const std::string kRPr = R"(<w:r><w:rPr><w:rFonts w:ascii="Arial" w:hAnsi="Arial" w:cs="Arial"/>)";
 
@@ -17,12 +21,6 @@ std::string size(int half) {
 
 std::string t(const std::string& text) {
   return "<w:t xml:space=\"preserve\">" + text + "</w:t>";
-}
-
-DocRun text(std::string s) {
-  DocRun r;
-  r.Text = std::move(s);
-  return r;
 }
 
 TEST(DocxXML, XmlTextEscapesMarkupWhiteSpaceAndWhatXmlForbids) {

@@ -15,16 +15,10 @@
 
 namespace hunt {
 namespace {
+using test::namesIn;
 using test::slurp;
 using test::TempFolder;
 using test::touch;
-
-std::vector<std::string> namesIn(const std::string& dir) {
-  std::vector<std::string> out;
-  for (const FolderEntry& e : listFolder(dir)) out.push_back(e.name);
-  std::sort(out.begin(), out.end());
-  return out;
-}
 
 TEST(SafeName, TitlesBecomeNamesThatStayInTheirFolder) {
   const std::string fb = "dod ev ivadid";
@@ -287,9 +281,10 @@ TEST(OutputBase, NamesFitTheLimitWithTheirLabelAndNumbering) {
       EXPECT_TRUE(title.starts_with(kept));
       EXPECT_EQ(kept.size() % std::string(ch).size(), 0u) << "whole characters only";
       EXPECT_LE(nameLength(base + " (10000)" + o.ext), kMaxNameLength);
-      if (kept != title)
+      if (kept != title) {
         EXPECT_GT(nameLength(kept + ch + o.label + " (10000)" + o.ext), kMaxNameLength)
             << "cut no more than needed";
+      }
 #ifdef _WIN32
       // The Windows tests run under wine, which keeps names in UTF-8 on a Linux disk: its
       // 255-byte limit is narrower than Windows' 255 UTF-16 units, so a name within the

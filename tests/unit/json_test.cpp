@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "host/process.h"
+#include "json/json_members.h"
 #include "json/json_scan.h"
 
 namespace hunt {
@@ -86,6 +87,21 @@ TEST(FirstValue, FindsTheEndOfTheFirstValue) {
   EXPECT_EQ(firstJSONValue("null"), "null");
   EXPECT_FALSE(firstJSONValue("[1,").has_value());
   EXPECT_FALSE(firstJSONValue("").has_value());
+}
+
+TEST(ObjectMembers, KeysDecodedValuesAsBytesInDocumentOrder) {
+  auto m = objectMembers(" {\"b\" : [1, 2] ,\"\\u05e9\":\"x\",\"\\ud800\":{},\"b\":null} tail");
+  ASSERT_EQ(m.size(), 4u);
+  EXPECT_EQ(m[0].key, "b");
+  EXPECT_EQ(m[0].value, "[1, 2]");
+  EXPECT_EQ(m[1].key, "\u05e9");
+  EXPECT_EQ(m[1].value, "\"x\"");
+  EXPECT_EQ(m[2].key, "\ufffd");  // a lone surrogate escape
+  EXPECT_EQ(m[3].value, "null");
+  for (const char* text : {"", "[1]", "\"a\"", "{\"a\":", "null"}) {
+    SCOPED_TRACE(text);
+    EXPECT_TRUE(objectMembers(text).empty());
+  }
 }
 
 TEST(JSONText, EscapesMarkupCharactersAndSortsKeys) {

@@ -16,31 +16,27 @@
 #include "docs/pdf.h"
 #include "host/process.h"
 #include "host/seams.h"
+#include "support/files.h"
 
 namespace hunt {
 namespace {
 
+using test::namesIn;
+using test::slurp;
+
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-std::string slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 // A temporary home: data and Documents folders, a stand-in browser and opener, all named by
 // the environment for the time of one test.
-struct Home {
-  Home() {
-    std::string tmpl = (fs::temp_directory_path() / "hunt-pdf-XXXXXX").string();
-    path = ::mkdtemp(tmpl.data());
+struct Home : test::TempFolder {
+  Home() : TempFolder("hunt-pdf") {
     ::setenv("XDG_DATA_HOME", (path + "/data").c_str(), 1);
     ::setenv("XDG_DOCUMENTS_DIR", (path + "/docs").c_str(), 1);
     ::setenv("HUNT_OPENER", "/bin/true", 1);
     ::setenv("HUNT_BROWSER", (path + "/browser.sh").c_str(), 1);
     reloadSeams();
   }
-  ~Home() { fs::remove_all(path); }
 
   // The stand-in browser: records its arguments (one a line) in args.txt, then runs `body`
   // with $out set to the file named by --print-to-pdf=.
@@ -58,15 +54,7 @@ struct Home {
   }
 
   std::string docs() const { return path + "/docs"; }
-  std::string path;
 };
-
-std::vector<std::string> namesIn(const std::string& dir) {
-  std::vector<std::string> out;
-  for (const auto& e : fs::directory_iterator(dir)) out.push_back(e.path().filename().string());
-  std::sort(out.begin(), out.end());
-  return out;
-}
 
 bool gone(pid_t pid) {
   if (::kill(pid, 0) != 0) return errno == ESRCH;

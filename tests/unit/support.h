@@ -1,37 +1,22 @@
-// Fixtures shared by the unit tests on every system: a temporary folder of a case's own,
-// environment variables set for one scope, and whole-file reads and writes through the
-// program's own file layer (so Hebrew names work on Windows too, where the C++ streams
-// take narrow paths in the system's code page).
+// Fixtures shared by the unit tests on every system: beside the temporary folders and
+// whole-file reads of all tests (support/files.h), environment variables set for one scope
+// and whole-file writes through the program's own file layer.
 #pragma once
 
 #include <cstdlib>
-#include <filesystem>
 #include <map>
 #include <optional>
 #include <string>
 
 #include "host/disk.h"
-#include "host/process.h"
 #include "host/seams.h"
+#include "support/files.h"
 
 #ifdef _WIN32
 #include "host/win32.h"
 #endif
 
 namespace hunt::test {
-
-struct TempFolder {
-  explicit TempFolder(const std::string& prefix = "hunt") {
-    path = joinPath(std::filesystem::temp_directory_path().string(), prefix + "-" + randomHex(6));
-    makeDirs(path);
-  }
-  ~TempFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(std::filesystem::path(path), ignored);
-  }
-  std::string operator/(const std::string& name) const { return joinPath(path, name); }
-  std::string path;
-};
 
 // True when the tests run under wine, which lacks a few things of Windows 10 (a rename
 // with POSIX semantics over a file that is open).
@@ -42,12 +27,6 @@ inline bool underWine() {
 #else
   return false;
 #endif
-}
-
-inline std::string slurp(const std::string& path) {
-  std::string out;
-  readFile(path, out);
-  return out;
 }
 
 inline void touch(const std::string& path, const std::string& text = "x") {
