@@ -170,7 +170,10 @@ test('a picture added in the editor travels to the draft, the phone file, the PD
   // The phone file, played from file:// on a phone.
   const out = outputs(hunt);
   const earlier = fs.existsSync(out) ? fs.readdirSync(out) : [];
-  const files = () => (fs.existsSync(out) ? fs.readdirSync(out) : []).filter((n) => !earlier.includes(n));
+  // New files under their final names: a file being written is under a temporary name
+  // ("~….part.html") until it is whole.
+  const files = () => (fs.existsSync(out) ? fs.readdirSync(out) : [])
+    .filter((n) => !earlier.includes(n) && !n.startsWith('~'));
   await page.click('#exportBtn');
   const html = await until(() => files().find((n) => n.endsWith('.html')), 'the phone file');
   const file = path.join(out, html);
