@@ -251,7 +251,7 @@ test('treasure page and certificates', () => {
   assert.ok(page.includes('<h1>🏆 מצאתם את המטמון!</h1><p class="msg">כל הכבוד</p><p>הקוד הסודי: <span class="code">_ _ _</span></p>'));
   assert.ok(page.includes('width="150"'));
   assert.ok(cert.includes('<h1>תעודת הוקרה</h1><p>מוענקת לקבוצת</p><div class="tn" style="color:#010203">' +
-    `${Marks.teamMark(0, '#010203', 36)}א</div><p>על השתתפותה במשחק "dod ev ivadid"</p>` +
+    `${Marks.teamMark(0, '#010203', 36)}א</div><p>על השתתפותה במשחק "<bdi>dod ev ivadid</bdi>"</p>` +
     '<div class="fill"><span>מקום בתחרות:</span><span class="ln"></span></div><div class="fill"><span>זמן:</span><span class="ln"></span></div>'));
   assert.ok(cert.includes('width="110"'));
   const noCode = Kit.kitParts(hunt(2), ['treasure']).body;

@@ -417,10 +417,12 @@ var Kit = (function (C, Core, P, Marks, F, S) {
       page += '<p>הקוד הסודי: ' + codeTag(blanks) + '</p>';
     }
     var blocks = [page + '</div>'];
+    // The hunt's name is isolated: one that starts or ends in Latin letters or digits would
+    // otherwise carry its quotes to the wrong side of right-to-left text.
     d.teams.forEach(function (team, t) {
       blocks.push('<div class="big">' + C.art(d.theme, 110) + '<h1>תעודת הוקרה</h1><p>מוענקת לקבוצת</p>' +
         '<div class="tn" style="color:' + team.color + '">' + Marks.teamMark(t, team.color, 36) + C.esc(team.name) + '</div>' +
-        '<p>על השתתפותה במשחק "' + C.esc(k.title) + '"</p>' +
+        '<p>על השתתפותה במשחק "<bdi>' + C.esc(k.title) + '</bdi>"</p>' +
         '<div class="fill"><span>מקום בתחרות:</span><span class="ln"></span></div>' +
         '<div class="fill"><span>זמן:</span><span class="ln"></span></div></div>');
     });
