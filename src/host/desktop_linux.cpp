@@ -122,13 +122,6 @@ std::string documentsDir() {
   return fromFile.empty() ? joinPath(home, "Documents") : fromFile;
 }
 
-std::string outputDir() {
-  std::string dir = joinPath(documentsDir(), std::string(appInfo.Folder));
-  // A failure is left for the write that follows to report.
-  makeDirs(dir);
-  return dir;
-}
-
 std::string edgePath() {
   std::string forced = seams().browser;
   if (!forced.empty()) return exists(forced) ? forced : std::string();

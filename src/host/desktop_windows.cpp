@@ -98,13 +98,6 @@ std::string documentsDir() {
   return profile.empty() ? std::string("Documents") : joinPath(profile, "Documents");
 }
 
-std::string outputDir() {
-  std::string dir = joinPath(documentsDir(), std::string(appInfo.Folder));
-  // A failure is left for the write that follows to report.
-  makeDirs(dir);
-  return dir;
-}
-
 std::string edgePath() {
   std::string forced = seams().browser;
   if (!forced.empty()) return exists(forced) ? forced : std::string();
