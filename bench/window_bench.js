@@ -138,7 +138,11 @@ async function editorOnce(dir, env) {
 // the C++ start-up benchmark does; ms.
 async function firstAnswer(argv, env, port) {
   const t0 = performance.now();
-  const child = spawn(argv[0], argv.slice(1), { env: { ...env, HUNT_PORT: String(port), PORT: String(port) }, stdio: 'ignore' });
+  // No window: a browser started beside it would share the processor being measured, and
+  // outlive the program in its profile.
+  const child = spawn(argv[0], argv.slice(1), {
+    env: { ...env, HUNT_BROWSER: '/bin/true', HUNT_PORT: String(port), PORT: String(port) }, stdio: 'ignore',
+  });
   try {
     await waitFor(() => new Promise((resolve) => {
       const req = http.get({ host: '127.0.0.1', port, path: '/', headers: { Host: `127.0.0.1:${port}` } }, (res) => {
