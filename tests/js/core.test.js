@@ -355,6 +355,11 @@ test('letter splits the secret code into the characters a person sees', () => {
     ['👨‍👩‍👧z', ['👨‍👩‍👧', 'z']],
     ['1️⃣2', ['1️⃣', '2']],
     ['🏴󠁧󠁢󠁳󠁣󠁴󠁿q', ['🏴󠁧󠁢󠁳󠁣󠁴󠁿', 'q']],
+    // Plain letters, split without the segmenter, beside a combining mark that must join.
+    ['Ab9', ['A', 'b', '9']],
+    ['ג׳ז', ['ג', '׳', 'ז']],
+    ['e\u0301x', ['e\u0301', 'x']],
+    ['ב\u05B0ב', ['ב\u05B0', 'ב']],
   ];
   // A browser without Intl.Segmenter (older phones) must agree with one that has it.
   const old = load({ Intl: {} }).Core;

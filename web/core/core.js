@@ -336,7 +336,13 @@ var Core = (function (C, P) {
     }
   }
 
+  // Letters that always stand alone: printable ASCII, Latin letters and Hebrew letters
+  // without points. A text of these alone is split without the segmenter, whose first use
+  // costs tens of milliseconds while the editor opens.
+  var SIMPLE = /^[\x20-\x7E\u00A0-\u02FF\u05D0-\u05EA\u05F0-\u05F4]*$/;
+
   function graphemes(s) {
+    if (SIMPLE.test(s)) return s.split('');
     if (typeof Intl === 'object' && Intl && typeof Intl.Segmenter === 'function') {
       if (!segmenter) segmenter = new Intl.Segmenter('he', { granularity: 'grapheme' });
       return Array.from(segmenter.segment(s), function (g) {

@@ -111,7 +111,8 @@ var Layout = (function () {
     document.addEventListener('pointerdown', onPointer, true);
     $('partsBox').addEventListener('keydown', onKey);
     $('partsBox').addEventListener('focusout', onFocusOut);
-    padScroll();
+    // The observer's first report, after the page's first layout, sets the padding; asking
+    // for the header's size now would lay out the page once more before its hunt is in.
     new ResizeObserver(padScroll).observe(document.querySelector('.top'));
     window.addEventListener('resize', padScroll);
     document.addEventListener('focusin', function () {
