@@ -38,16 +38,23 @@ function showStrip() {
 // Presses `key` until the focus comes back to where the walk began; gives every control
 // that was hidden when focused. With `strip`, the message strip is shown before each press
 // (it hides itself after a while).
+//
+// Each place is read in the animation frame after the press: the editor's own correction
+// of the scroll runs in that frame too, queued by the focus change before this read. The
+// strip for the next press is shown in the same call, to spare a round trip a press.
 async function walk(page, key, strip) {
   const bad = [];
   const seen = new Set();
   let first = null;
+  const read = (f) => new Promise((r) => requestAnimationFrame(() => {
+    const at = eval(`(${f.place})`)();
+    if (f.strip) eval(`(${f.show})`)();
+    r(at);
+  }));
+  if (strip) await page.evaluate(showStrip);
   for (let i = 0; i < 800; i++) {
-    if (strip) await page.evaluate(showStrip);
     await page.keyboard.press(key);
-    // Read once the page has drawn the next frame after the move.
-    const at = await page.evaluate((f) => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(() => r(eval(`(${f})`)())))),
-      focusedPlace.toString());
+    const at = await page.evaluate(read, { place: focusedPlace.toString(), show: showStrip.toString(), strip });
     if (at.hidden) bad.push(`${at.id}: ${at.hidden}`);
     if (first === null) first = at.id;
     else if (at.id === first) return { bad, count: seen.size };

@@ -22,10 +22,34 @@ const where = (page) => page.evaluate(() => {
   return a.tagName + (a.closest('[id]') ? ` in ${a.closest('[id]').id}` : '');
 });
 
+// Every key press the page receives, stamped with its own event time. Added before the
+// page's scripts, so it hears the presses the editor keeps from a dialog too.
+function recordPresses() {
+  window.keyDowns = [];
+  addEventListener('keydown', (e) => { if (!e.repeat) window.keyDowns.push(e.timeStamp); }, true);
+}
+
+// Two presses of Enter about `gap` ms apart; resolves with the gap the page saw between
+// them, by the key events' own times, which a busy machine can stretch.
 async function pressEnterTwice(page, gap) {
+  const before = await page.evaluate(() => window.keyDowns.length);
   await page.keyboard.press('Enter');
   await sleep(gap);
   await page.keyboard.press('Enter');
+  const downs = await page.evaluate(() => window.keyDowns);
+  assert.equal(downs.length, before + 2);
+  return downs[before + 1] - downs[before];
+}
+
+// Runs a double-press case until the page has seen the two presses within the 400 ms in
+// which the editor keeps the second from a dialog; a gap stretched past them tests nothing
+// and is tried again from the same start. `press` resolves with the gap the page saw.
+async function withinSettle(name, setUp, press) {
+  for (let tries = 0; tries < 5; tries++) {
+    await setUp();
+    if (await press() < 400) return;
+  }
+  assert.fail(`${name}: the machine never let two presses come within 400 ms`);
 }
 
 // A key held down: one press and the browser's own repeats of it, then the release.
@@ -46,17 +70,25 @@ test('nothing a key does loses a hunt', async (t) => {
   const browser = await launchBrowser();
   t.after(async () => { await browser.close(); hunt.stop(); });
   const page = await h.openEditor(browser, hunt);
+  await page.addInitScript(recordPresses);
+  await page.reload();
+  await h.loaded(page);
   const other = h.readyHunt(4, { title: 'עבודה שמורה אחרת' });
   const otherId = (await (await hunt.api('/api/save', { id: '', data: other })).json()).id;
 
   await t.test('Enter twice, 20 to 150 ms apart, or held down, on the new-hunt button keeps the hunt', async () => {
-    await h.loadHunt(page, h.readyHunt(3, { title: 'שלי' }));
     for (const gap of [20, 60, 150]) {
-      await page.focus('#newBtn');
-      await pressEnterTwice(page, gap);
-      assert.equal(await page.inputValue('#title'), 'שלי', `a second Enter ${gap} ms later`);
-      assert.equal(await h.isOpen(page, 'newDlg'), true);
-      await page.keyboard.press('Escape');
+      await withinSettle(`Enter twice ${gap} ms apart`, async () => {
+        await h.loadHunt(page, h.readyHunt(3, { title: 'שלי' }));
+        await page.focus('#newBtn');
+      }, async () => {
+        const seen = await pressEnterTwice(page, gap);
+        if (seen >= 400) return seen;
+        assert.equal(await page.inputValue('#title'), 'שלי', `a second Enter ${seen} ms later`);
+        assert.equal(await h.isOpen(page, 'newDlg'), true);
+        await page.keyboard.press('Escape');
+        return seen;
+      });
     }
     await page.focus('#newBtn');
     await holdEnter(page);
@@ -69,13 +101,21 @@ test('nothing a key does loses a hunt', async (t) => {
   });
 
   await t.test('Enter twice on a saved work\'s delete button asks and deletes nothing', async () => {
-    await page.click('#itemsBtn');
-    await page.waitForSelector(`#itemList [data-rm="${otherId}"]`);
-    await page.focus(`#itemList [data-rm="${otherId}"]`);
-    await pressEnterTwice(page, 40);
-    assert.equal(await h.isOpen(page, 'askDlg'), true);
-    await sleep(200);
-    assert.ok(h.savedFiles(hunt).includes(`${otherId}.json`));
+    // A work of its own for each try: a try whose gap the machine stretched deletes it.
+    let victim = '';
+    await withinSettle('Enter twice on delete', async () => {
+      const saved = await hunt.api('/api/save', { id: '', data: h.readyHunt(2, { title: 'למחיקה' }) });
+      victim = (await saved.json()).id;
+      if (await h.isOpen(page, 'itemsDlg')) await page.keyboard.press('Escape');
+      await page.click('#itemsBtn');
+      await page.focus(`#itemList [data-rm="${victim}"]`);
+    }, async () => {
+      const seen = await pressEnterTwice(page, 40);
+      if (seen < 400) assert.equal(await h.isOpen(page, 'askDlg'), true, 'the question still open: its button was not pressed');
+      else if (await h.isOpen(page, 'askDlg')) await page.keyboard.press('Escape');
+      return seen;
+    });
+    assert.ok(h.savedFiles(hunt).includes(`${victim}.json`));
     await page.keyboard.press('Escape');
     await page.keyboard.press('Escape');
   });
