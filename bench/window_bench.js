@@ -7,8 +7,8 @@
  * Both ends are read from clocks of the same machine: the start is taken here just before
  * the exec; the end in the page, as wall time (performance.timeOrigin + startTime):
  *   blank page  its first contentful paint;
- *   editor      its first contentful paint or the answer of /api/state (from which the page
- *               fills the form at once), whichever comes later.
+ *   editor      the first presentation of the route map's title, which the page writes
+ *               from the hunt in the same update as the form (its element timing).
  * The browser is reached over its debugging port only after the fact, so attaching costs
  * neither side anything. Prints the medians, their ratio (goal at most 1.1), where the
  * editor's time went, and the start of the program to its first answer beside the same for
@@ -80,52 +80,66 @@ const fcp = (page) => page.waitForFunction(() => {
   return e && performance.timeOrigin + e.startTime;
 }, null, { timeout: 60000 });
 
-// One blank app window: ms from exec to its first contentful paint.
+// One blank app window: ms from exec to its first contentful paint, and to its navigation.
 async function blankOnce(dir) {
   const cdpPort = await freePort();
   const address = 'data:text/html,<!DOCTYPE html><title>x</title><p>x</p>';
   const t0 = performance.timeOrigin + performance.now();
   const child = spawn(CHROMIUM, windowFlags(address, `${dir}/blank-profile`, cdpPort), { stdio: 'ignore' });
   try {
-    const painted = await readPage(cdpPort, 'data:', async (page) => (await fcp(page)).jsonValue());
-    return painted - t0;
+    return await readPage(cdpPort, 'data:', async (page) => {
+      const painted = await (await fcp(page)).jsonValue();
+      const navStart = await page.evaluate(() => performance.timeOrigin);
+      return { total: painted - t0, parts: { navigation: navStart - t0, 'first paint': painted - t0 } };
+    });
   } finally {
     child.kill('SIGKILL');
   }
 }
 
 // One start of the program: ms from exec to the editor with its hunt, and the parts.
-async function editorOnce(dir, env) {
+async function editorOnce(dir, env, port) {
   const cdpPort = await freePort();
   fs.writeFileSync(`${dir}/browser.sh`, `#!/bin/sh\nexec ${CHROMIUM} --remote-debugging-port=${cdpPort} "$@"\n`, { mode: 0o755 });
   // The start is the program's exec: spawnOwn takes its own time just before it.
   const t0 = performance.timeOrigin + performance.now();
-  const started = await spawnOwn(env);
+  const started = await spawnOwn(env, { port });
   try {
     return await readPage(cdpPort, `http://127.0.0.1:${started.port}/`, async (page) => {
       const painted = await (await fcp(page)).jsonValue();
-      const t = await (await page.waitForFunction(() => {
-        const title = document.getElementById('title');
-        const state = performance.getEntriesByType('resource').find((e) => e.name.endsWith('/api/state'));
-        if (!title || !title.value || !state) return null;
+      // The hunt is on screen when the route map's title, written from it in the same
+      // update as the form, is first presented (its element timing, "route").
+      const shown = await page.evaluate(() => new Promise((resolve) => {
+        new PerformanceObserver((list, observer) => {
+          const e = list.getEntries().find((x) => x.identifier === 'route');
+          if (e) { observer.disconnect(); resolve(performance.timeOrigin + e.renderTime); }
+        }).observe({ type: 'element', buffered: true });
+      }));
+      const t = await page.evaluate(() => {
         const nav = performance.getEntriesByType('navigation')[0];
+        const at = (ms) => performance.timeOrigin + ms;
+        const state = performance.getEntriesByType('resource').find((e) => e.name.endsWith('/api/state'));
         return {
-          state: performance.timeOrigin + state.responseEnd,
           navStart: performance.timeOrigin,
-          responseEnd: performance.timeOrigin + nav.responseEnd,
-          domContentLoaded: performance.timeOrigin + nav.domContentLoadedEventEnd,
+          timeline: {
+            'first byte of the page': at(nav.responseStart), 'page received': at(nav.responseEnd),
+            'scripts run': at(nav.domContentLoadedEventEnd), ...(state ? { 'state answered': at(state.responseEnd) } : {}),
+          },
+          responseEnd: at(nav.responseEnd),
+          domContentLoaded: at(nav.domContentLoadedEventEnd),
           bytes: nav.transferSize || nav.encodedBodySize,
         };
-      }, null, { timeout: 60000 })).jsonValue();
-      const ready = Math.max(painted, t.state);
+      });
       return {
-        total: ready - t0,
+        total: shown - t0,
         parts: {
           'exec to the window\'s navigation': t.navStart - t0,
           'navigation to the page received': t.responseEnd - t.navStart,
           'page received to its scripts run': t.domContentLoaded - t.responseEnd,
-          'scripts run to the hunt in the form': ready - t.domContentLoaded,
+          'scripts run to the hunt on screen': shown - t.domContentLoaded,
         },
+        timeline: Object.fromEntries([['navigation', t.navStart - t0], ...Object.entries(t.timeline).map(([k, v]) => [k, v - t0]),
+          ['first paint', painted - t0], ['hunt on screen', shown - t0]].sort((a, b) => a[1] - b[1])),
         bytes: t.bytes,
       };
     });
@@ -184,20 +198,30 @@ async function main() {
     await fetch(`http://127.0.0.1:${first.port}/api/accept`, { method: 'POST', headers: { 'X-Token': first.token }, body: '{}' });
     first.child.kill('SIGKILL');
 
+    // One address for every start, as a person's program has its fixed port, so that what
+    // the browser keeps for an origin between starts is kept here too.
+    const port = await freePort();
     const blank = [];
     const editor = [];
     for (let i = -1; i < runs; i++) { // run -1 warms both profiles
       const b = await blankOnce(dir);
-      const e = await editorOnce(dir, env);
+      const e = await editorOnce(dir, env, port);
       if (i >= 0) { blank.push(b); editor.push(e); }
     }
     const totals = editor.map((e) => e.total);
+    const blanks = blank.map((b) => b.total);
     console.log(`window: exec to the editor with its hunt, median ${median(totals).toFixed(0)} ms; ` +
-      `exec to a blank app window, median ${median(blank).toFixed(0)} ms; ` +
-      `ratio ${(median(totals) / median(blank)).toFixed(2)} (goal <= 1.1, ${runs} runs each)`);
-    for (const name of Object.keys(editor[0].parts)) {
-      console.log(`  ${name.padEnd(40)} median ${median(editor.map((e) => e.parts[name])).toFixed(0)} ms`);
-    }
+      `exec to a blank app window, median ${median(blanks).toFixed(0)} ms; ` +
+      `ratio ${(median(totals) / median(blanks)).toFixed(2)} (goal <= 1.1, ${runs} runs each)`);
+    const show = (title, runsOf, key) => {
+      console.log(title);
+      for (const name of Object.keys(runsOf[0][key])) {
+        console.log(`  ${name.padEnd(40)} median ${median(runsOf.map((r) => r[key][name])).toFixed(0)} ms`);
+      }
+    };
+    show('editor, where the time went:', editor, 'parts');
+    show('editor, ms from exec:', editor, 'timeline');
+    show('blank window, ms from exec:', blank, 'parts');
     console.log(`  editor page: ${editor[0].bytes} bytes`);
 
     const peer = goPeer(dir);

@@ -19,7 +19,7 @@ namespace hunt {
 
 RouteTable routeTable(std::function<void()> quit) {
   RouteTable t;
-  t["/"].page = editorPage();
+  t["/"].page = editorPage(pageState);
   t["/play"].page = pagePlay;
   t["/kit"].page = pageKit;
   t["/gosite"].page = pageGoSite;

@@ -1,6 +1,7 @@
 // The small routes. /alive and /gosite carry no token, since the game window has none.
 #include "server/basic_routes.h"
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 #include <utility>
@@ -12,11 +13,24 @@
 
 namespace hunt {
 
-PageHandler editorPage() {
+PageHandler editorPage(std::function<std::string()> state) {
   std::string editor = fillPage(templates().editorPage, std::nullopt, std::nullopt);
-  return [editor = std::move(editor)](Request& req, Response& res) {
+  // The state goes in at its one place by offset, so nothing it holds is read as a
+  // placeholder; made safe to stand inside the page's data element.
+  static constexpr std::string_view kState = "__STATE__";
+  std::size_t at = editor.find(kState);
+  if (at == std::string::npos) at = editor.size();  // a page without the place takes none
+  std::string head = editor.substr(0, at);
+  std::string tail = editor.substr(std::min(editor.size(), at + kState.size()));
+  bool takes = at < editor.size();
+  return [head = std::move(head), tail = std::move(tail), takes, state = std::move(state)](
+             Request& req, Response& res) {
     if (req.path != "/") return writeText(res, 404, "404 page not found");
-    writeHTML(res, editor);
+    std::string json = takes ? scriptSafe(state()) : "";
+    std::string page;
+    page.reserve(head.size() + json.size() + tail.size());
+    page.append(head).append(json).append(tail);
+    writeHTML(res, std::move(page));
   };
 }
 

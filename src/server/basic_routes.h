@@ -10,9 +10,10 @@
 
 namespace hunt {
 
-// "/": the editor page, assembled once when this is called; any other path the table does
-// not hold answers 404.
-PageHandler editorPage();
+// "/": the editor page, assembled once when this is called but for the window state, which
+// `state` gives as JSON text at each request and the page reads as its scripts run; any
+// other path the table does not hold answers 404.
+PageHandler editorPage(std::function<std::string()> state);
 
 // /alive: 204 with no body; reaching the router already counted as contact.
 void pageAlive(Request& req, Response& res);

@@ -81,18 +81,31 @@ std::optional<std::string> updatePrefs(const std::function<void(Prefs&)>& change
   return savePrefs(prefs.accepted, prefs.seen);
 }
 
-ApiResult apiState(Request&) {
+namespace {
+
+// The window state's JSON text; the list of saved works only when asked for, since it reads
+// every work. Written by hand so the draft goes out as it was stored; the keys stand sorted.
+std::string stateText(bool withSaved) {
   Prefs prefs = currentPrefs();
   std::optional<std::string> draft = readDraft();
-  // Written by hand so the draft goes out as it was stored; the keys stand sorted.
   std::string out = "{\"draft\":";
   out += draft ? *draft : "null";
   out += ",\"folder\":" + jsonText(nlohmann::json(std::string(appInfo.Folder)));
   out += ",\"prefs\":" + jsonText(prefsRecord(prefs.accepted, prefs.seen));
-  out += ",\"saved\":" + savedJSON(listSaved());
+  if (withSaved) out += ",\"saved\":" + savedJSON(listSaved());
   out += ",\"version\":" + jsonText(nlohmann::json(std::string(appInfo.Version)));
   out += "}";
-  return valueResult(std::move(out));
+  return out;
+}
+
+}  // namespace
+
+std::string pageState() {
+  return stateText(false);
+}
+
+ApiResult apiState(Request&) {
+  return valueResult(stateText(true));
 }
 
 ApiResult apiAccept(Request&) {

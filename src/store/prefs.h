@@ -52,7 +52,15 @@ std::string prefsFileText(bool accepted, const std::map<std::string, bool>& seen
 // The preferences as read from a file's text (the rules of loadPrefs).
 Prefs parsePrefs(const std::string& text);
 
+// The window state: the draft, the output folder's name, the preferences, the saved works
+// and the version, keys sorted.
 ApiResult apiState(Request& req);
+
+// The window state as the editor page carries it: /api/state's answer without the saved
+// works, which the page lists only when asked and which would make every page wait for a
+// read of every work.
+std::string pageState();
+
 ApiResult apiAccept(Request& req);
 
 }  // namespace hunt

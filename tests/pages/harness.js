@@ -81,10 +81,9 @@ async function launchPlainBrowser(flags = []) {
   return { browser, context: browser.contexts()[0], stop };
 }
 
-// Opens the editor page with Base started, as a window starts: the page's own script
-// starts it while it loads; a page without one is started by the helper. Every API call the
-// page makes is written down, with its parsed body, in `calls`, and the path of each one
-// that has finished (answered or failed) in `done`.
+// Opens the editor page, which starts Base from the state it came with as its script runs,
+// as a window starts. Every API call the page makes is written down, with its parsed body,
+// in `calls`, and the path of each one that has finished (answered or failed) in `done`.
 async function openBase(browser, hunt, { viewport = { width: 1400, height: 900 }, before } = {}) {
   const page = await browser.newPage({ viewport });
   const calls = [];
@@ -100,10 +99,7 @@ async function openBase(browser, hunt, { viewport = { width: 1400, height: 900 }
     calls.push({ path: u.pathname, method: r.method(), token: r.headers()['x-token'], body });
   });
   if (before) await before(page);
-  // The page's script asks for /api/state as it runs, before the load event; the browser
-  // reports requests in order, so by the time goto resolves the call is written down.
   await page.goto(hunt.base + '/');
-  if (!calls.some((c) => c.path === '/api/state')) await page.evaluate(() => { window.started = Base.start('דף לניסיון'); });
   await page.waitForFunction(() => document.readyState === 'complete');
   return { page, calls, done };
 }

@@ -71,10 +71,8 @@ test('first run', async (t) => {
     const again = await startHunt({ dir: hunt.dir });
     t.after(() => again.stop());
     const { page } = await openBase(browser, again);
-    const state = await page.evaluate(() => window.started || null);
-    await page.waitForTimeout(300);
+    await page.waitForFunction(() => document.getElementById('title').value);
     assert.equal(await shown(page, 'about'), false);
-    assert.ok(state === null || state.prefs.accepted === true);
     await page.close();
   });
 });

@@ -37,11 +37,7 @@ test('hidden editor, game and kit windows keep the program alive', async (t) => 
 
   const editor = context.pages()[0];
   await editor.goto(hunt.base + '/');
-  await editor.waitForTimeout(300);
-  // The page's own script starts Base once it has one; until then the test does.
-  await editor.evaluate(() => {
-    if (!performance.getEntriesByType('resource').some((e) => e.name.endsWith('/api/state'))) Base.start('');
-  });
+  await editor.waitForFunction(() => document.getElementById('title').value);
   const game = await context.newPage();
   await game.goto(await jobWindow(hunt, '/api/play', { data: packed(sample()) }));
   // The kit window as the PDF output loads it, without printing itself.

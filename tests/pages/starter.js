@@ -67,11 +67,11 @@ const exited = (child) => child.exitCode !== null || child.signalCode !== null;
 // Starts the program on a free port with a fresh instance value and waits for its own
 // answer. A port is free when picked, not when the program binds it: another test may take
 // it in between, and then this program defers to that one (and ends) or serves elsewhere.
-// Such a start is ended and made again on another port. `args` are the program's arguments.
-// Resolves with { child, port, token, instance }.
-async function spawnOwn(env, { tries = 5, exe = EXE, args = [] } = {}) {
+// Such a start is ended and made again on another port. `args` are the program's arguments;
+// `port`, when given, is tried first (a fixed address, as a person's program has). Resolves with { child, port, token, instance }.
+async function spawnOwn(env, { tries = 5, exe = EXE, args = [], port: wanted = 0 } = {}) {
   for (let i = 0; i < tries; i++) {
-    const port = await freePort();
+    const port = i === 0 && wanted ? wanted : await freePort();
     const instance = crypto.randomBytes(8).toString('hex');
     const child = spawn(exe, args, { env: { ...env, HUNT_PORT: String(port), HUNT_INSTANCE: instance }, stdio: 'ignore' });
     const end = Date.now() + 10000;

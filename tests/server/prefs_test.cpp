@@ -67,6 +67,34 @@ TEST(PrefsServer, StatePassesTheDraftOnOrGivesNull) {
   EXPECT_EQ(h.api("/api/state").body.rfind("{\"draft\":null,", 0), 0u);
 }
 
+// The editor page carries the window state as it stands at each request, without the saved
+// works, and a draft's text cannot close the element that holds it.
+TEST(PrefsServer, TheEditorPageCarriesTheStateOfItsRequest) {
+  Hunt h;
+  const std::string open = "<script type=\"application/json\" id=\"windowState\">";
+  auto carried = [&] {
+    std::string page = h.request("GET", "/").body;
+    std::size_t at = page.find(open);
+    EXPECT_NE(at, std::string::npos);
+    if (at == std::string::npos) return std::string();
+    at += open.size();
+    return page.substr(at, page.find("</script>", at) - at);
+  };
+  EXPECT_EQ(carried(),
+            "{\"draft\":null,\"folder\":\"dod ev ivadid\",\"prefs\":{\"accepted\":false},"
+            "\"version\":\"1.0.0\"}");
+  std::string draft =
+      R"({"id":"w1","data":{"kind":"hunt","title":"</script><script>alert(1)</script>\u2028"}})";
+  ASSERT_EQ(h.api("/api/draft", draft).status, 200);
+  ASSERT_EQ(h.api("/api/save", R"({"id":"","data":{"title":"a"}})").status, 200);
+  ASSERT_EQ(h.api("/api/accept", "", "POST").status, 200);
+  nlohmann::json s = nlohmann::json::parse(carried());
+  EXPECT_EQ(s["draft"]["data"]["title"], "</script><script>alert(1)</script>\u2028");
+  EXPECT_EQ(s["draft"]["id"], "w1");
+  EXPECT_EQ(s["prefs"]["accepted"], true);
+  EXPECT_FALSE(s.contains("saved"));
+}
+
 TEST(PrefsServer, AcceptThatCannotWriteAnswersTheSystemsErrorAndChangesNothing) {
   TempDir home;
   put(home.path + "/config/TovrelHunt", "a file where the settings folder should be");

@@ -317,7 +317,7 @@ var View = (function (C, Core, Marks, Kit) {
   }
 
   function mapTitle(d, team) {
-    return Core.art(d.theme, 26) + '<span>' + esc('המסלול של ' + d.teams[team].name) + '</span>';
+    return Core.art(d.theme, 26) + '<span elementtiming="route">' + esc('המסלול של ' + d.teams[team].name) + '</span>';
   }
 
   function teamButtons(d, team) {

@@ -3,8 +3,8 @@
  * It calls the program's JSON API with the window's token, shows the message strip and the
  * busy layer, opens and closes dialogs and gives the focus back, asks for confirmation,
  * keeps the program alive while the window lives, shows the about dialog with the first-run
- * terms, checks for a new version and fills the news strip. The statement that names TOKEN
- * keeps its exact form: a second copy of the program reads the token out of the page by it.
+ * terms, checks for a new version and fills the news strip. The window's token and the
+ * state it starts from come with the page, from Given.
  *
  * The window mechanics it shares with every other window (API calls, dialogs, the
  * keep-alive) come from Api, Modal and Alive, which stand before it in the page.
@@ -13,10 +13,8 @@
  * block stands earlier in the page. Every text that comes from the program or the site is
  * set as plain text, never as markup.
  */
-var Base = (function (Common, Api, Modal, Alive) {
+var Base = (function (Common, Given, Api, Modal, Alive) {
   'use strict';
-
-  var TOKEN = "__TOKEN__"; // eslint-disable-line quotes
 
   var SITE = '__SITE__';
 
@@ -36,7 +34,7 @@ var Base = (function (Common, Api, Modal, Alive) {
 
   // api(path, body, opts): GET without a body, POST with one; opts.keepalive for a call
   // that must outlive the page. Fails with a Hebrew message meant for the person.
-  var api = Api.make(TOKEN);
+  var api = Api.make(Given.token);
 
   function link(url) {
     api('/api/link', { url: url }).catch(ignore);
@@ -244,12 +242,14 @@ var Base = (function (Common, Api, Modal, Alive) {
 
   /* ---- Window start-up ---- */
 
-  // Resolves with the window state of /api/state, after opening the first-run terms when
-  // they were never accepted; fails with the API's message when the state can't be had.
+  // Resolves with the window state, the page's own or else /api/state's, after opening the
+  // first-run terms when they were never accepted; fails with the API's message when the
+  // state can't be had.
   function start(aboutText, onReady) {
     $('aboutText').textContent = text(aboutText);
     Alive.start();
-    return api('/api/state').then(function (state) {
+    var given = Given.state();
+    return (given ? Promise.resolve(given) : api('/api/state')).then(function (state) {
       $('startBtn').onclick = function () {
         api('/api/accept', {}).catch(ignore);
         close('about');
@@ -292,4 +292,4 @@ var Base = (function (Common, Api, Modal, Alive) {
     showAbout: showAbout,
     start: start
   };
-})(Common, Api, Modal, Alive);
+})(Common, Given, Api, Modal, Alive);
