@@ -11,6 +11,7 @@
 #include "app/routes.h"
 #include "host/app_info.h"
 #include "host/desktop.h"
+#include "host/heap.h"
 #include "host/net.h"
 #include "host/probe.h"
 #include "host/process.h"
@@ -78,6 +79,7 @@ net::Socket bindOrDefer(int port, const std::optional<std::string>& given) {
 }  // namespace
 
 void run(const std::vector<std::string>& args) {
+  keepLargeBlocksOnHeap();
   markRunning();
   // A hunt file given by path is read and checked before anything else: one that is no
   // hunt is told in the message box, and nothing else happens.

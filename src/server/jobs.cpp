@@ -81,7 +81,7 @@ void pagePlay(Request& req, Response& res) {
 }
 
 void pageKit(Request& req, Response& res) {
-  servePage(req, res, templates().kitPage);
+  servePage(req, res, kitPageTemplate());
 }
 
 }  // namespace hunt

@@ -1,6 +1,7 @@
 // Template filling and the program's page templates.
 #include "server/pages.h"
 
+#include <mutex>
 #include <utility>
 
 #include "host/app_info.h"
@@ -56,7 +57,8 @@ std::string partsJSON(const std::optional<std::vector<std::string>>& parts) {
 // before it), by line feeds as they stand, or compacted, each ending in a line feed.
 // The kit's credit line names the site's host: the mark is written in here and is not a
 // page placeholder, since the passes that fill pages must not touch the scripts' text.
-std::string withScripts(std::string_view tmpl, bool compact, Replacements other) {
+std::string withScripts(std::string_view tmpl, bool compact, Replacements other,
+                        const std::string& host) {
   static const nlohmann::json list = nlohmann::json::parse(asset("scripts.json"));
   std::vector<std::pair<std::string, std::string>> groups;
   for (const auto& [group, names] : list.items()) {
@@ -77,7 +79,7 @@ std::string withScripts(std::string_view tmpl, bool compact, Replacements other)
       }
     }
     std::size_t mark = text.find("@SITE_HOST@");
-    if (mark != std::string::npos) text.replace(mark, 11, siteHost());
+    if (mark != std::string::npos) text.replace(mark, 11, host);
     groups.emplace_back(std::move(placeholder), std::move(text));
   }
   for (const auto& [placeholder, text] : groups) other.emplace_back(placeholder, text);
@@ -93,7 +95,7 @@ std::string gameTemplate() {
   std::string baseCSS = compactSource(asset("shell/base.css")) + '\n';
   std::string css = compactSource(asset("game/game.css")) + '\n';
   return withScripts(asset("game/game.html"), true,
-                     {{"__BASECSS__", baseCSS}, {"__GAMECSS__", css}});
+                     {{"__BASECSS__", baseCSS}, {"__GAMECSS__", css}}, siteHost());
 }
 
 Templates loaded;
@@ -102,12 +104,13 @@ Templates loaded;
 // here.
 std::string editorTemplate() {
   return withScripts(asset("editor/editor.html"), false,
-                     {{"__EDITORCSS__", asset("editor/editor.css")}});
+                     {{"__EDITORCSS__", asset("editor/editor.css")}}, siteHost());
 }
 
-std::string kitTemplate() {
-  return withScripts(asset("kit/kit.html"), false, {});
-}
+// The kit page, made on first use (a print), with the site's host of the last preparation.
+std::mutex kitMu;
+std::optional<std::string> kitMade;
+std::string kitHost;
 
 }  // namespace
 
@@ -165,7 +168,11 @@ std::string fillPage(std::string_view tmpl, const std::optional<std::string>& da
 void prepareTemplates() {
   Templates t;
   t.editorPage = editorTemplate();
-  t.kitPage = kitTemplate();
+  {
+    std::lock_guard<std::mutex> lock(kitMu);
+    kitMade.reset();
+    kitHost = siteHost();
+  }
   PagePieces& p = t.pieces;
   p.baseHTML = asset("shell/dialogs.html");
   // The frame's shared sheet and the parts only windows with forms use; the game page takes
@@ -185,6 +192,12 @@ void prepareTemplates() {
 const std::string& gamePageTemplate() {
   static const std::string page = gameTemplate();
   return page;
+}
+
+const std::string& kitPageTemplate() {
+  std::lock_guard<std::mutex> lock(kitMu);
+  if (!kitMade) kitMade = withScripts(asset("kit/kit.html"), false, {}, kitHost);
+  return *kitMade;
 }
 
 const Templates& templates() {

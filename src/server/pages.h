@@ -21,14 +21,18 @@ struct PagePieces {
 };
 
 struct Templates {
-  std::string editorPage, kitPage;
+  std::string editorPage;
   PagePieces pieces;
 };
 
-// Reads the embedded files once (the page scripts join their templates here, with the
-// site's host written into the kit's credit line).
+// Reads the embedded files once (the page scripts join the editor's template here, with
+// the site's host written into the kit's credit line).
 void prepareTemplates();
 const Templates& templates();
+
+// The kit page's template, made on first use from any thread, with the site's host that
+// the last prepareTemplates saw: a start that prints nothing never makes it.
+const std::string& kitPageTemplate();
 
 // The game page's template, made on first use from any thread: its scripts and style are
 // compacted, work that the editor's first answer need not wait for.

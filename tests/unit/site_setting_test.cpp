@@ -44,7 +44,7 @@ TEST(SiteSetting, TheKitCreditNamesTheSitesHost) {
     test::ScopedEnv env("HUNT_SITE", "https://site.example");
     prepareTemplates();
   }
-  for (const std::string* page : {&templates().kitPage, &templates().editorPage}) {
+  for (const std::string* page : {&kitPageTemplate(), &templates().editorPage}) {
     EXPECT_NE(page->find("var SITE_HOST = 'site.example';"), std::string::npos);
     EXPECT_EQ(page->find("@SITE_HOST@"), std::string::npos);
   }
