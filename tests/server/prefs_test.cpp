@@ -68,7 +68,7 @@ TEST(PrefsServer, StatePassesTheDraftOnOrGivesNull) {
 }
 
 // The editor page carries the window state as it stands at each request, without the saved
-// works, and a draft's text cannot close the element that holds it.
+// works, after the token; a draft's text cannot close the element that holds it.
 TEST(PrefsServer, TheEditorPageCarriesTheStateOfItsRequest) {
   Hunt h;
   const std::string open = "<script type=\"application/json\" id=\"windowState\">";
@@ -93,6 +93,9 @@ TEST(PrefsServer, TheEditorPageCarriesTheStateOfItsRequest) {
   EXPECT_EQ(s["draft"]["id"], "w1");
   EXPECT_EQ(s["prefs"]["accepted"], true);
   EXPECT_FALSE(s.contains("saved"));
+  // A second copy reads the token from the page's start, before any draft however large.
+  std::string page = h.request("GET", "/").body;
+  EXPECT_LT(page.find("var TOKEN = \"" + h.token() + "\""), page.find(open));
 }
 
 TEST(PrefsServer, AcceptThatCannotWriteAnswersTheSystemsErrorAndChangesNothing) {

@@ -1,8 +1,9 @@
 /* Given: what the program writes into the editor page as it serves it: the window's token
  * and the window state of that moment (/api/state's answer without the list of saved
  * works), so that the form is filled as the page's scripts run, before the window first
- * draws, with no round trip between. The statement that names TOKEN keeps its exact form:
- * a second copy of the program reads the token out of the page by it.
+ * draws, with no round trip between. It stands at the top of the page, so the statement
+ * that names TOKEN comes before the state, however large the draft: a second copy of the
+ * program reads the token out of the page by that statement, in its exact form.
  */
 var Given = (function () {
   'use strict';
