@@ -109,7 +109,8 @@ async function editorOnce(dir, env, port) {
       const painted = await (await fcp(page)).jsonValue();
       // The hunt is on screen when the route map's title, written from it in the same
       // update as the form, is first presented (its element timing, "route").
-      const shown = await page.evaluate(() => new Promise((resolve) => {
+      const shown = await page.evaluate(() => new Promise((resolve, reject) => {
+        setTimeout(() => reject(new Error('the route map\'s title was never shown')), 60000);
         new PerformanceObserver((list, observer) => {
           const e = list.getEntries().find((x) => x.identifier === 'route');
           if (e) { observer.disconnect(); resolve(performance.timeOrigin + e.renderTime); }

@@ -1,7 +1,6 @@
 // The small routes. /alive and /gosite carry no token, since the game window has none.
 #include "server/basic_routes.h"
 
-#include <algorithm>
 #include <chrono>
 #include <thread>
 #include <utility>
@@ -19,10 +18,9 @@ PageHandler editorPage(std::function<std::string()> state) {
   // placeholder; made safe to stand inside the page's data element.
   static constexpr std::string_view kState = "__STATE__";
   std::size_t at = editor.find(kState);
-  if (at == std::string::npos) at = editor.size();  // a page without the place takes none
+  bool takes = at != std::string::npos;  // a page without the place takes none
   std::string head = editor.substr(0, at);
-  std::string tail = editor.substr(std::min(editor.size(), at + kState.size()));
-  bool takes = at < editor.size();
+  std::string tail = takes ? editor.substr(at + kState.size()) : std::string();
   return [head = std::move(head), tail = std::move(tail), takes, state = std::move(state)](
              Request& req, Response& res) {
     if (req.path != "/") return writeText(res, 404, "404 page not found");

@@ -68,7 +68,8 @@ const exited = (child) => child.exitCode !== null || child.signalCode !== null;
 // answer. A port is free when picked, not when the program binds it: another test may take
 // it in between, and then this program defers to that one (and ends) or serves elsewhere.
 // Such a start is ended and made again on another port. `args` are the program's arguments;
-// `port`, when given, is tried first (a fixed address, as a person's program has). Resolves with { child, port, token, instance }.
+// `port`, when given, is tried first (a fixed address, as a person's program has).
+// Resolves with { child, port, token, instance }.
 async function spawnOwn(env, { tries = 5, exe = EXE, args = [], port: wanted = 0 } = {}) {
   for (let i = 0; i < tries; i++) {
     const port = i === 0 && wanted ? wanted : await freePort();
