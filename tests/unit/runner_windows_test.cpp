@@ -55,8 +55,12 @@ struct Role {
     if (role == "record") {
       std::string lines;
       for (int i = 1; i < argc; ++i) lines += arg(i) + "\n";
-      writeText(joinPath(win::env("HUNT_RECORD_DIR"), std::to_string(::GetCurrentProcessId())),
-                lines);
+      // Written beside the folder and renamed in, so that a reader polling the folder never
+      // sees the record created but not yet written.
+      std::string dir = win::env("HUNT_RECORD_DIR");
+      std::string id = std::to_string(::GetCurrentProcessId());
+      writeText(dir + ".part-" + id, lines);
+      replaceFile(dir + ".part-" + id, joinPath(dir, id));
     }
     if (role == "parent") {
       ::SetEnvironmentVariableW(L"HUNT_RUNNER_ROLE", L"sleep");
@@ -140,9 +144,9 @@ TEST_F(WindowsRunner, DetachedStartReturnsAtOnce) {
 }
 
 // What the recorder wrote for one start: its arguments, one a line; "" when it has not
-// written within 20 s.
+// written within a minute (a start under wine on a loaded machine can take many seconds).
 std::string recorded(const std::string& folder) {
-  for (int i = 0; i < 200; ++i) {
+  for (int i = 0; i < 600; ++i) {
     std::vector<FolderEntry> files = listFolder(folder);
     if (!files.empty()) return test::slurp(joinPath(folder, files[0].name));
     std::this_thread::sleep_for(100ms);

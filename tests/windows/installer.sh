@@ -94,7 +94,7 @@ SECOND='{"kind":"hunt","title":"שני"}'
 printf '%s' "$FIRST" >"$WORK/ציד בגן.hunt"
 printf '%s' "$SECOND" >"$WORK/שני.hunt"
 printf '%s' '{"packed":"AAA","n":1}' >"$WORK/משחק.hunt"
-# Waits up to 20 s for a recorded window at a file's address, other than those in $1; prints
+# Waits up to a minute for a recorded window at a file's address, other than those in $1; prints
 # its job id.
 fileWindow() {
   i=0
@@ -102,7 +102,7 @@ fileWindow() {
     ID=$(cat "$WORK"/rec/* 2>/dev/null | sed -n "s|^$BASE/?open=\([0-9a-f]\{20\}\)\$|\1|p" |
       grep -v -x -e "${1:-none}" | head -1)
     [ -n "$ID" ] && { echo "$ID"; return; }
-    i=$((i + 1)); [ $i -lt 200 ] || return 1; sleep 0.1
+    i=$((i + 1)); [ $i -lt 600 ] || return 1; sleep 0.1
   done
 }
 # The registered command, checked above to the letter, run as the shell runs it (wine's own

@@ -29,11 +29,11 @@ cleanup() {
 trap cleanup EXIT
 trap 'exit 1' INT TERM
 fail() { echo "smoke: FAIL: $*" >&2; exit 1; }
-# Waits up to 20 s for the opener to have recorded a line matching the pattern.
+# Waits up to a minute for the opener to have recorded a line matching the pattern.
 recorded() {
   i=0
   until grep -q "$1" "$WORK"/rec/* 2>/dev/null; do
-    i=$((i + 1)); [ $i -lt 200 ] || return 1; sleep 0.1
+    i=$((i + 1)); [ $i -lt 600 ] || return 1; sleep 0.1
   done
 }
 
