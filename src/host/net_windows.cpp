@@ -4,6 +4,7 @@
 #include <winsock2.h>
 #include <ws2tcpip.h>
 
+#include <algorithm>
 #include <mutex>
 
 #include "host/net.h"
@@ -31,17 +32,27 @@ sockaddr_in loopback(int port) {
   return a;
 }
 
-// A socket that child processes do not inherit.
+// A socket that child processes do not inherit, and that can send overlapped (the sockets
+// a listener accepts take this from it).
 SOCKET newSocket() {
   startWinsock();
-  return ::WSASocketW(AF_INET, SOCK_STREAM, IPPROTO_TCP, nullptr, 0, WSA_FLAG_NO_HANDLE_INHERIT);
+  return ::WSASocketW(AF_INET, SOCK_STREAM, IPPROTO_TCP, nullptr, 0,
+                      WSA_FLAG_OVERLAPPED | WSA_FLAG_NO_HANDLE_INHERIT);
 }
 
-// Switches a socket between blocking and not; the server's sockets block, except inside
-// sendSome.
+// Switches a socket between blocking and not; the server's sockets block, except while
+// connecting.
 void setBlocking(SOCKET s, bool blocking) {
   u_long nonBlocking = blocking ? 0 : 1;
   ::ioctlsocket(s, FIONBIO, &nonBlocking);
+}
+
+// The milliseconds left until the deadline, for the system's waits; none is forever.
+DWORD millisLeft(Deadline deadline) {
+  if (!deadline) return INFINITE;
+  auto left = std::chrono::ceil<std::chrono::milliseconds>(*deadline - Clock::now()).count();
+  if (left <= 0) return 0;
+  return static_cast<DWORD>(std::min<long long>(left, INFINITE - 1));
 }
 
 // Waits until the socket is readable (or, for write, connected or failed), or the deadline.
@@ -139,21 +150,27 @@ long receiveSome(Socket s, char* buf, std::size_t n, Deadline deadline) {
 }
 
 long sendSome(Socket s, std::string_view bytes, Deadline deadline) {
-  // Not waiting inside send: a blocking send on Windows returns only once every byte is
-  // taken, so a peer that never reads would hold the caller past any limit.
+  // An overlapped send, waited for until the deadline and cancelled past it. A blocking send
+  // on Windows returns only once every byte is taken, and some wine versions wait inside
+  // even a non-blocking send larger than the room left, so neither could keep the deadline
+  // with a peer that never reads. One piece at a time, so that a pending send holds little.
   SOCKET raw = static_cast<SOCKET>(s);
-  int chunk = bytes.size() > (1u << 30) ? (1 << 30) : static_cast<int>(bytes.size());
-  setBlocking(raw, false);
+  constexpr std::size_t kPiece = 1 << 20;
+  WSABUF buf{static_cast<ULONG>(std::min(bytes.size(), kPiece)), const_cast<char*>(bytes.data())};
+  WSAOVERLAPPED ov{};
+  ov.hEvent = ::WSACreateEvent();
+  if (ov.hEvent == WSA_INVALID_EVENT) return -1;
   long sent = -1;
-  for (;;) {
-    int r = ::send(raw, bytes.data(), chunk, 0);
-    if (r != SOCKET_ERROR) {
-      sent = r;
-      break;
-    }
-    if (::WSAGetLastError() != WSAEWOULDBLOCK || !waitFor(raw, true, deadline)) break;
+  if (::WSASend(raw, &buf, 1, nullptr, 0, &ov, nullptr) == 0 ||
+      ::WSAGetLastError() == WSA_IO_PENDING) {
+    if (::WaitForSingleObject(ov.hEvent, millisLeft(deadline)) != WAIT_OBJECT_0)
+      ::CancelIoEx(reinterpret_cast<HANDLE>(raw), &ov);
+    // Waits for the cancellation too: the buffer must outlive the operation. A send that
+    // finished before the cancellation took hold still counts.
+    DWORD done = 0, flags = 0;
+    if (::WSAGetOverlappedResult(raw, &ov, &done, TRUE, &flags)) sent = static_cast<long>(done);
   }
-  setBlocking(raw, true);
+  ::WSACloseEvent(ov.hEvent);
   return sent;
 }
 
