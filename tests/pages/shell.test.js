@@ -82,10 +82,11 @@ test('dialogs, messages and links', async (t) => {
   await hunt.api('/api/accept', {});
   const browser = await launchBrowser();
   t.after(async () => { await browser.close(); await hunt.stop(); });
-  const { page, calls } = await openBase(browser, hunt);
+  const { page } = await openBase(browser, hunt);
   const errors = [];
   page.on('pageerror', (e) => errors.push(String(e)));
-  await page.waitForTimeout(200);
+  // The form is filled from the window's state once the page has started.
+  await page.waitForFunction(() => document.getElementById('title').value);
   assert.equal(await shown(page, 'about'), false, 'no terms once accepted');
 
   await t.test('the about dialog opens with its x, closes by Escape and gives the focus back', async () => {
@@ -262,15 +263,17 @@ test('dialogs, messages and links', async (t) => {
       h.textContent = 'פנימי';
       document.querySelector('main').append(a, h);
     });
-    const before = calls.length;
-    await page.click('#ext span');
-    await page.click('.sig a');
+    // Each press is followed by the request it makes, so a press that opened nothing is
+    // named by the wait that fails.
+    const linkOf = async (press) => {
+      const [req] = await Promise.all([page.waitForRequest((r) => r.url().endsWith('/api/link')), press()]);
+      return new URL(JSON.parse(req.postData()).url).href;
+    };
+    const links = [await linkOf(() => page.click('#ext span')), await linkOf(() => page.click('.sig a'))];
     await page.evaluate(() => Base.showAbout(false));
-    await page.click('#siteBtn');
+    links.push(await linkOf(() => page.click('#siteBtn')));
     await page.keyboard.press('Escape');
-    await page.waitForFunction(() => performance.getEntriesByType('resource').filter((e) => e.name.endsWith('/api/link')).length >= 3);
     const site = new URL(await page.getAttribute('.sig a', 'href')).href;
-    const links = calls.slice(before).filter((c) => c.path === '/api/link').map((c) => new URL(c.body.url).href);
     assert.deepEqual(links, ['https://example.org/a?b=1', site, site]);
     assert.match(site, /^https:\/\/[^_]+\/$/, 'the site address is filled in');
     assert.equal(new URL(page.url()).pathname, '/');
