@@ -19,16 +19,14 @@ PageHandler editorPage(std::function<std::string()> state) {
   static constexpr std::string_view kState = "__STATE__";
   std::size_t at = editor.find(kState);
   bool takes = at != std::string::npos;  // a page without the place takes none
-  std::string head = editor.substr(0, at);
-  std::string tail = takes ? editor.substr(at + kState.size()) : std::string();
-  return [head = std::move(head), tail = std::move(tail), takes, state = std::move(state)](
-             Request& req, Response& res) {
+  return [editor = std::move(editor), at, takes, state = std::move(state)](Request& req,
+                                                                           Response& res) {
     if (req.path != "/") return writeText(res, 404, "404 page not found");
-    std::string json = takes ? scriptSafe(state()) : "";
-    std::string page;
-    page.reserve(head.size() + json.size() + tail.size());
-    page.append(head).append(json).append(tail);
-    writeHTML(res, std::move(page));
+    if (!takes) return writeHTML(res, editor);
+    // The page stands around the state, and is sent from here rather than copied.
+    writeHTML(res, scriptSafe(state()));
+    res.lead = std::string_view(editor).substr(0, at);
+    res.trail = std::string_view(editor).substr(at + kState.size());
   };
 }
 

@@ -36,6 +36,9 @@ struct Response {
   int status = 200;
   Headers headers;
   std::string body;
+  // Text sent before and after the body, kept by the route for the program's life (a large
+  // page around the request's own part of it): it goes out as it stands, never copied.
+  std::string_view lead, trail;
   bool close = false;  // end the connection after this answer
 
   void set(std::string name, std::string value);

@@ -75,6 +75,7 @@ class Connection {
   boost::system::error_code put(Parser& parser);
   bool readBody(Parser& parser, std::string& out, std::size_t cap);
   bool serveOne(const HttpHandler& handler);
+  bool sendResponse(const Response& res, bool headOnly, bool close);
 
   ByteStream& io_;
   std::string buf_;  // received bytes the parser has not taken yet
@@ -245,7 +246,20 @@ bool Connection::serveOne(const HttpHandler& handler) {
   }
   // An unread or half-read body would be taken for the next request: close instead.
   bool close = res.close || !parser.keep_alive() || (hasBody && (!bodyTaken_ || bodyFailed_));
-  return io_.send(formatResponse(res, req.method == "HEAD", close)) && !close;
+  return sendResponse(res, req.method == "HEAD", close) && !close;
+}
+
+bool Connection::sendResponse(const Response& res, bool headOnly, bool close) {
+  // A large body (a page, a PDF) follows its head in a send of its own rather than being
+  // joined to it: a copy of it would cost as much as the answer itself.
+  constexpr std::size_t kJoinedBody = 64 * 1024;
+  std::size_t size = res.lead.size() + res.body.size() + res.trail.size();
+  if (headOnly || res.status == 204 || size <= kJoinedBody)
+    return io_.send(formatResponse(res, headOnly, close));
+  if (!io_.send(formatResponse(res, true, close))) return false;
+  for (std::string_view part : {res.lead, std::string_view(res.body), res.trail})
+    if (!part.empty() && !io_.send(part)) return false;
+  return true;
 }
 
 void Connection::run(const HttpHandler& handler) {
@@ -293,10 +307,11 @@ void serveConnection(ByteStream& io, const HttpHandler& handler) {
 std::string formatResponse(const Response& res, bool headOnly, bool close) {
   std::string out = "HTTP/1.1 " + std::to_string(res.status) + " " + reason(res.status) + "\r\n";
   for (const auto& [k, v] : res.headers) out += k + ": " + v + "\r\n";
-  if (res.status != 204) out += "Content-Length: " + std::to_string(res.body.size()) + "\r\n";
+  std::size_t size = res.lead.size() + res.body.size() + res.trail.size();
+  if (res.status != 204) out += "Content-Length: " + std::to_string(size) + "\r\n";
   if (close) out += "Connection: close\r\n";
   out += "\r\n";
-  if (!headOnly && res.status != 204) out += res.body;
+  if (!headOnly && res.status != 204) out.append(res.lead).append(res.body).append(res.trail);
   return out;
 }
 

@@ -16,29 +16,35 @@ namespace {
 using Replacements = std::vector<std::pair<std::string_view, std::string_view>>;
 
 // One left-to-right scan: at each position the first matching placeholder is replaced and
-// the scan continues after it, so inserted text is never looked at again.
+// the scan continues after it, so inserted text is never looked at again. The hits are
+// found first, so the answer is made in one block of its final size: pages run to
+// hundreds of kilobytes, and every block grown on the way is memory touched for nothing.
 std::string replaceOnce(std::string_view text, const Replacements& reps) {
-  std::string out;
-  out.reserve(text.size() + 1024);
-  std::size_t pos = 0;
-  for (;;) {
-    std::size_t at = text.find("__", pos);
-    if (at == std::string_view::npos) break;
-    out.append(text, pos, at - pos);
-    const std::pair<std::string_view, std::string_view>* hit = nullptr;
+  std::vector<std::pair<std::size_t, const Replacements::value_type*>> hits;
+  std::size_t size = text.size();
+  for (std::size_t at = text.find("__"); at != std::string_view::npos;) {
+    const Replacements::value_type* hit = nullptr;
     for (const auto& r : reps) {
       if (text.substr(at, r.first.size()) == r.first) {
         hit = &r;
         break;
       }
     }
-    if (hit) {
-      out += hit->second;
-      pos = at + hit->first.size();
-    } else {
-      out += '_';
-      pos = at + 1;
+    if (!hit) {
+      at = text.find("__", at + 1);
+      continue;
     }
+    hits.emplace_back(at, hit);
+    size = size - hit->first.size() + hit->second.size();
+    at = text.find("__", at + hit->first.size());
+  }
+  std::string out;
+  out.reserve(size);
+  std::size_t pos = 0;
+  for (const auto& [at, hit] : hits) {
+    out.append(text, pos, at - pos);
+    out += hit->second;
+    pos = at + hit->first.size();
   }
   out.append(text, pos);
   return out;
@@ -68,6 +74,9 @@ std::string withScripts(std::string_view tmpl, bool compact, Replacements other,
     // The list's own description, and groups this page does not take.
     if (!names.is_array() || tmpl.find(placeholder) == std::string_view::npos) continue;
     std::string text;
+    std::size_t size = 0;
+    for (const auto& name : names) size += asset(name.get<std::string>()).size() + 1;
+    text.reserve(size);
     for (const auto& name : names) {
       std::string_view source = asset(name.get<std::string>());
       if (compact) {
@@ -144,20 +153,22 @@ std::string assemblePage(const PagePieces& p, std::string_view tmpl,
                          const std::optional<std::string>& data,
                          const std::optional<std::vector<std::string>>& parts) {
   std::string partsText = scriptSafe(partsJSON(parts));
-  std::string page = replaceOnce(tmpl, {{"__BASEHTML__", p.baseHTML}, {"__BASECSS__", p.baseCSS}});
-  page = replaceOnce(page, {{"__SIG__", p.sigHTML}});
   std::string emblem = "data:image/png;base64," + base64(p.emblemPNG);
   std::string logo = "data:image/png;base64," + base64(p.logoPNG);
   std::string dataText = scriptSafe(data ? *data : "null");
-  return replaceOnce(page, {{"__TOKEN__", p.token},
-                            {"__EMBLEM__", emblem},
-                            {"__LOGO__", logo},
-                            {"__TITLE__", p.title},
-                            {"__VERSION__", p.version},
-                            {"__APPID__", p.appID},
-                            {"__DATA__", dataText},
-                            {"__PARTS__", partsText},
-                            {"__SITE__", p.site}});
+  Replacements values = {{"__TOKEN__", p.token}, {"__EMBLEM__", emblem},     {"__LOGO__", logo},
+                         {"__TITLE__", p.title}, {"__VERSION__", p.version}, {"__APPID__", p.appID},
+                         {"__DATA__", dataText}, {"__PARTS__", partsText},   {"__SITE__", p.site}};
+  // The shared pieces are small: they are filled first (the signature inside the dialogs),
+  // so the large template is read and written once, with every placeholder in one pass.
+  // The values go in as they stand: a hunt's text is never read for placeholders.
+  std::string sig = replaceOnce(p.sigHTML, values);
+  values.emplace_back("__SIG__", sig);
+  std::string html = replaceOnce(p.baseHTML, values);
+  std::string css = replaceOnce(p.baseCSS, values);
+  values.emplace_back("__BASEHTML__", html);
+  values.emplace_back("__BASECSS__", css);
+  return replaceOnce(tmpl, values);
 }
 
 std::string fillPage(std::string_view tmpl, const std::optional<std::string>& data,

@@ -96,6 +96,12 @@ TEST(PrefsServer, TheEditorPageCarriesTheStateOfItsRequest) {
   // A second copy reads the token from the page's start, before any draft however large.
   std::string page = h.request("GET", "/").body;
   EXPECT_LT(page.find("var TOKEN = \"" + h.token() + "\""), page.find(open));
+  // The page goes out in pieces around the state: its length is the whole, and a HEAD
+  // request gets that length and no body.
+  Answer head = h.request("HEAD", "/");
+  EXPECT_EQ(head.header("Content-Length"), std::to_string(page.size()));
+  EXPECT_EQ(head.body, "");
+  EXPECT_EQ(page.substr(page.size() - 8), "</html>\n");
 }
 
 TEST(PrefsServer, AcceptThatCannotWriteAnswersTheSystemsErrorAndChangesNothing) {
