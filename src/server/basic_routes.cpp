@@ -13,20 +13,15 @@
 namespace hunt {
 
 PageHandler editorPage(std::function<std::string()> state) {
-  std::string editor = fillPage(templates().editorPage, std::nullopt, std::nullopt);
-  // The state goes in at its one place by offset, so nothing it holds is read as a
-  // placeholder; made safe to stand inside the page's data element.
-  static constexpr std::string_view kState = "__STATE__";
-  std::size_t at = editor.find(kState);
-  bool takes = at != std::string::npos;  // a page without the place takes none
-  return [editor = std::move(editor), at, takes, state = std::move(state)](Request& req,
-                                                                           Response& res) {
+  std::shared_ptr<const PagePlan> plan = editorPlan();
+  return [plan, state = std::move(state)](Request& req, Response& res) {
     if (req.path != "/") return writeText(res, 404, "404 page not found");
-    if (!takes) return writeHTML(res, editor);
-    // The page stands around the state, and is sent from here rather than copied.
-    writeHTML(res, scriptSafe(state()));
-    res.lead = std::string_view(editor).substr(0, at);
-    res.trail = std::string_view(editor).substr(at + kState.size());
+    // The state goes in at its one place, so nothing it holds is read as a placeholder;
+    // made safe to stand inside the page's data element. The page around it is sent from
+    // the plan as it stands.
+    writeHTML(res, plan->slot == PagePlan::kNoSlot ? "" : scriptSafe(state()));
+    res.parts = plan->parts;
+    res.bodyAt = plan->slot == PagePlan::kNoSlot ? plan->parts.size() : plan->slot;
   };
 }
 

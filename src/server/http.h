@@ -36,9 +36,11 @@ struct Response {
   int status = 200;
   Headers headers;
   std::string body;
-  // Text sent before and after the body, kept by the route for the program's life (a large
-  // page around the request's own part of it): it goes out as it stands, never copied.
-  std::string_view lead, trail;
+  // Pieces of a large page that the route keeps for the program's life, with the body
+  // standing before parts[bodyAt] (at the end when bodyAt is parts.size()): they go out as
+  // they stand, never copied into one block.
+  std::vector<std::string_view> parts;
+  std::size_t bodyAt = 0;
   bool close = false;  // end the connection after this answer
 
   void set(std::string name, std::string value);

@@ -61,6 +61,21 @@ const char* reason(int status) {
   }
 }
 
+// The pieces of an answer's body in order: the route's parts with the body at its place.
+template <class Visit>
+void forEachPiece(const Response& res, Visit visit) {
+  std::size_t at = std::min(res.bodyAt, res.parts.size());
+  for (std::size_t i = 0; i < at; ++i) visit(res.parts[i]);
+  visit(std::string_view(res.body));
+  for (std::size_t i = at; i < res.parts.size(); ++i) visit(res.parts[i]);
+}
+
+std::size_t bodySize(const Response& res) {
+  std::size_t size = 0;
+  forEachPiece(res, [&](std::string_view p) { size += p.size(); });
+  return size;
+}
+
 class Connection {
  public:
   explicit Connection(ByteStream& io) : io_(io) {}
@@ -250,16 +265,24 @@ bool Connection::serveOne(const HttpHandler& handler) {
 }
 
 bool Connection::sendResponse(const Response& res, bool headOnly, bool close) {
-  // A large body (a page, a PDF) follows its head in a send of its own rather than being
-  // joined to it: a copy of it would cost as much as the answer itself.
-  constexpr std::size_t kJoinedBody = 64 * 1024;
-  std::size_t size = res.lead.size() + res.body.size() + res.trail.size();
-  if (headOnly || res.status == 204 || size <= kJoinedBody)
+  // A large answer (a page, a PDF) goes out in sends of its own pieces rather than joined
+  // into one block, which would cost as much as the answer itself; small pieces still
+  // travel together.
+  constexpr std::size_t kJoined = 64 * 1024, kSmallPiece = 16 * 1024;
+  if (headOnly || res.status == 204 || bodySize(res) <= kJoined)
     return io_.send(formatResponse(res, headOnly, close));
-  if (!io_.send(formatResponse(res, true, close))) return false;
-  for (std::string_view part : {res.lead, std::string_view(res.body), res.trail})
-    if (!part.empty() && !io_.send(part)) return false;
-  return true;
+  std::string pending = formatResponse(res, true, close);
+  bool ok = true;
+  forEachPiece(res, [&](std::string_view piece) {
+    if (!ok) return;
+    if (piece.size() < kSmallPiece) {
+      pending += piece;
+      return;
+    }
+    ok = (pending.empty() || io_.send(pending)) && io_.send(piece);
+    pending.clear();
+  });
+  return ok && (pending.empty() || io_.send(pending));
 }
 
 void Connection::run(const HttpHandler& handler) {
@@ -307,11 +330,10 @@ void serveConnection(ByteStream& io, const HttpHandler& handler) {
 std::string formatResponse(const Response& res, bool headOnly, bool close) {
   std::string out = "HTTP/1.1 " + std::to_string(res.status) + " " + reason(res.status) + "\r\n";
   for (const auto& [k, v] : res.headers) out += k + ": " + v + "\r\n";
-  std::size_t size = res.lead.size() + res.body.size() + res.trail.size();
-  if (res.status != 204) out += "Content-Length: " + std::to_string(size) + "\r\n";
+  if (res.status != 204) out += "Content-Length: " + std::to_string(bodySize(res)) + "\r\n";
   if (close) out += "Connection: close\r\n";
   out += "\r\n";
-  if (!headOnly && res.status != 204) out.append(res.lead).append(res.body).append(res.trail);
+  if (!headOnly && res.status != 204) forEachPiece(res, [&](std::string_view p) { out += p; });
   return out;
 }
 

@@ -1,6 +1,8 @@
 // Template filling and the program's page templates.
 #include "server/pages.h"
 
+#include <deque>
+#include <memory>
 #include <mutex>
 #include <utility>
 
@@ -63,14 +65,25 @@ std::string partsJSON(const std::optional<std::vector<std::string>>& parts) {
 // before it), by line feeds as they stand, or compacted, each ending in a line feed.
 // The kit's credit line names the site's host: the mark is written in here and is not a
 // page placeholder, since the passes that fill pages must not touch the scripts' text.
+// The page scripts in their groups, in order (web/scripts.json).
+const nlohmann::json& scriptGroups() {
+  static const nlohmann::json list = nlohmann::json::parse(asset("scripts.json"));
+  return list;
+}
+
+// The placeholder of a script group: "core" stands at __COREJS__.
+std::string groupPlaceholder(const std::string& group) {
+  std::string placeholder = "__";
+  for (char c : group) placeholder += static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+  return placeholder + "JS__";
+}
+
 std::string withScripts(std::string_view tmpl, bool compact, Replacements other,
                         const std::string& host) {
-  static const nlohmann::json list = nlohmann::json::parse(asset("scripts.json"));
+  const nlohmann::json& list = scriptGroups();
   std::vector<std::pair<std::string, std::string>> groups;
   for (const auto& [group, names] : list.items()) {
-    std::string placeholder = "__";
-    for (char c : group) placeholder += static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
-    placeholder += "JS__";
+    std::string placeholder = groupPlaceholder(group);
     // The list's own description, and groups this page does not take.
     if (!names.is_array() || tmpl.find(placeholder) == std::string_view::npos) continue;
     std::string text;
@@ -87,8 +100,8 @@ std::string withScripts(std::string_view tmpl, bool compact, Replacements other,
         text += source;
       }
     }
-    std::size_t mark = text.find("@SITE_HOST@");
-    if (mark != std::string::npos) text.replace(mark, 11, host);
+    std::size_t mark = text.find("__SITEHOST__");
+    if (mark != std::string::npos) text.replace(mark, 12, host);
     groups.emplace_back(std::move(placeholder), std::move(text));
   }
   for (const auto& [placeholder, text] : groups) other.emplace_back(placeholder, text);
@@ -109,11 +122,78 @@ std::string gameTemplate() {
 
 Templates loaded;
 
-// The editor keeps its own style and scripts in files by concern; they join its template
-// here.
-std::string editorTemplate() {
-  return withScripts(asset("editor/editor.html"), false,
-                     {{"__EDITORCSS__", asset("editor/editor.css")}}, siteHost());
+// What a placeholder stands for in a planned page: a value put in as it stands, embedded
+// files put in one after another (a line break between) and planned in turn, since they
+// hold placeholders of their own, or the place of each request's own text.
+struct Entry {
+  std::string_view value;
+  std::vector<std::string_view> files;
+  bool slot = false;
+};
+using Table = std::vector<std::pair<std::string, Entry>>;
+
+Entry value(std::string_view v) {
+  Entry e;
+  e.value = v;
+  return e;
+}
+
+Entry files(std::vector<std::string_view> f) {
+  Entry e;
+  e.files = std::move(f);
+  return e;
+}
+
+Entry slotEntry() {
+  Entry e;
+  e.slot = true;
+  return e;
+}
+
+// Plans `text` into `plan`, one left-to-right scan as replaceOnce makes, except that
+// embedded files are planned where they stand (to a small depth: they never name each
+// other, but a slip must not recurse for ever).
+void planText(std::string_view text, const Table& table, PagePlan& plan, int depth) {
+  std::size_t pos = 0;
+  for (std::size_t at = text.find("__"); at != std::string_view::npos;) {
+    const Table::value_type* hit = nullptr;
+    for (const auto& r : table) {
+      if (text.substr(at, r.first.size()) == r.first) {
+        hit = &r;
+        break;
+      }
+    }
+    if (!hit) {
+      at = text.find("__", at + 1);
+      continue;
+    }
+    if (at > pos) plan.parts.push_back(text.substr(pos, at - pos));
+    const Entry& e = hit->second;
+    if (e.slot) {
+      plan.slot = plan.parts.size();
+    } else if (!e.files.empty() && depth < 4) {
+      for (std::size_t i = 0; i < e.files.size(); ++i) {
+        if (i) plan.parts.emplace_back("\n");
+        planText(e.files[i], table, plan, depth + 1);
+      }
+    } else if (!e.value.empty()) {
+      plan.parts.push_back(e.value);
+    }
+    pos = at + hit->first.size();
+    at = text.find("__", pos);
+  }
+  if (pos < text.size()) plan.parts.push_back(text.substr(pos));
+}
+
+// The scripts.json groups a template names, each as its placeholder and its files.
+void addScriptGroups(std::string_view tmpl, Table& table) {
+  for (const auto& [group, names] : scriptGroups().items()) {
+    std::string placeholder = groupPlaceholder(group);
+    if (!names.is_array() || tmpl.find(placeholder) == std::string_view::npos) continue;
+    Entry e;
+    for (const auto& name : names) e.files.push_back(asset(name.get<std::string>()));
+    table.emplace_back(std::move(placeholder), std::move(e));
+  }
 }
 
 // The kit page, made on first use (a print), with the site's host of the last preparation.
@@ -178,7 +258,6 @@ std::string fillPage(std::string_view tmpl, const std::optional<std::string>& da
 
 void prepareTemplates() {
   Templates t;
-  t.editorPage = editorTemplate();
   {
     std::lock_guard<std::mutex> lock(kitMu);
     kitMade.reset();
@@ -197,6 +276,7 @@ void prepareTemplates() {
   p.version = appInfo.Version;
   p.appID = appInfo.ID;
   p.site = siteHome();
+  p.siteHost = siteHost();
   loaded = std::move(t);
 }
 
@@ -209,6 +289,36 @@ const std::string& kitPageTemplate() {
   std::lock_guard<std::mutex> lock(kitMu);
   if (!kitMade) kitMade = withScripts(asset("kit/kit.html"), false, {}, kitHost);
   return *kitMade;
+}
+
+std::shared_ptr<const PagePlan> editorPlan() {
+  const PagePieces& p = loaded.pieces;
+  auto plan = std::make_shared<PagePlan>();
+  auto keep = [&](std::string text) -> std::string_view {
+    return plan->kept.emplace_back(std::move(text));
+  };
+  // Every value is the plan's own: a later preparation must not change a page being sent.
+  Table table = {
+      {"__TOKEN__", value(keep(p.token))},
+      {"__EMBLEM__", value(keep("data:image/png;base64," + base64(p.emblemPNG)))},
+      {"__LOGO__", value(keep("data:image/png;base64," + base64(p.logoPNG)))},
+      {"__TITLE__", value(keep(p.title))},
+      {"__VERSION__", value(keep(p.version))},
+      {"__APPID__", value(keep(p.appID))},
+      {"__DATA__", value("null")},
+      {"__PARTS__", value("null")},
+      {"__SITE__", value(keep(p.site))},
+      {"__SITEHOST__", value(keep(p.siteHost))},
+      {"__SIG__", files({asset("shell/signature.html")})},
+      {"__BASEHTML__", files({asset("shell/dialogs.html")})},
+      {"__BASECSS__", files({asset("shell/base.css"), asset("shell/parts.css")})},
+      {"__EDITORCSS__", files({asset("editor/editor.css")})},
+      {"__STATE__", slotEntry()},
+  };
+  std::string_view tmpl = asset("editor/editor.html");
+  addScriptGroups(tmpl, table);
+  planText(tmpl, table, *plan, 0);
+  return plan;
 }
 
 const Templates& templates() {

@@ -1,10 +1,13 @@
 // Page assembly: every page the program shows, and the phone game file, is a template held
-// in the executable whose placeholders (__NAME__) are replaced in two single left-to-right
-// scans. The shared blocks go in first, so their own placeholders are filled by the second
-// pass; the hunt data goes in last, in a pass that never rescans what it inserted, so a
-// placeholder typed into a hunt stays as typed.
+// in the executable whose placeholders (__NAME__) are replaced in one left-to-right scan,
+// after the small shared blocks have been filled the same way. The hunt data goes in as it
+// stands, never rescanned, so a placeholder typed into a hunt stays as typed. The editor
+// page, asked for at every start, is planned instead: kept as the pieces it is sent in,
+// views into the embedded files, so that it is never joined into one block.
 #pragma once
 
+#include <deque>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -17,13 +20,28 @@ struct PagePieces {
   std::string baseHTML, baseCSS, sigHTML;
   std::string_view logoPNG, emblemPNG;
   std::string token, title, version, appID;
-  std::string site;  // the maker's site home address, at __SITE__
+  std::string site;      // the maker's site home address, at __SITE__
+  std::string siteHost;  // its host, at __SITEHOST__ in the kit's credit line
 };
 
 struct Templates {
-  std::string editorPage;
   PagePieces pieces;
 };
+
+// A page as the pieces it is sent in, in order: views into the executable's embedded files
+// and into the short texts the plan keeps (pictures, addresses), with the place where each
+// request's own text goes (`slot`, an index into parts; none when the page takes none).
+// Made once; sending it copies nothing.
+struct PagePlan {
+  static constexpr std::size_t kNoSlot = static_cast<std::size_t>(-1);
+  std::vector<std::string_view> parts;
+  std::size_t slot = kNoSlot;
+  std::deque<std::string> kept;
+};
+
+// The editor page, planned from the pieces of the last prepareTemplates: its scripts, style
+// and shared blocks in place, and the window state's place (__STATE__) as the slot.
+std::shared_ptr<const PagePlan> editorPlan();
 
 // Reads the embedded files once (the page scripts join the editor's template here, with
 // the site's host written into the kit's credit line).

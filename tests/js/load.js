@@ -16,7 +16,7 @@ const FILES = [...SCRIPTS.core, ...SCRIPTS.kit].map((f) => `web/${f}`);
 // host that the build's default setting gives in the kit's credit line.
 function source() {
   return FILES.map((f) => fs.readFileSync(path.join(ROOT, f), 'utf8')).join('\n')
-    .replace('@SITE_HOST@', 'tovrel.example');
+    .replace('__SITEHOST__', 'tovrel.example');
 }
 
 // A fresh page: returns the object each script declares (Common, Phrases, Core, Marks,

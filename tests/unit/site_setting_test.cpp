@@ -44,9 +44,12 @@ TEST(SiteSetting, TheKitCreditNamesTheSitesHost) {
     test::ScopedEnv env("HUNT_SITE", "https://site.example");
     prepareTemplates();
   }
-  for (const std::string* page : {&kitPageTemplate(), &templates().editorPage}) {
-    EXPECT_NE(page->find("var SITE_HOST = 'site.example';"), std::string::npos);
-    EXPECT_EQ(page->find("@SITE_HOST@"), std::string::npos);
+  std::shared_ptr<const PagePlan> plan = editorPlan();
+  std::string editor;
+  for (std::string_view part : plan->parts) editor += part;
+  for (const std::string& page : {kitPageTemplate(), editor}) {
+    EXPECT_NE(page.find("var SITE_HOST = 'site.example';"), std::string::npos);
+    EXPECT_EQ(page.find("__SITEHOST__"), std::string::npos);
   }
   EXPECT_EQ(templates().pieces.site, "https://site.example/");
 }

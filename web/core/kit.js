@@ -15,7 +15,7 @@ var Kit = (function (C, Core, P, Marks, F, S) {
   'use strict';
 
   // The one place that names the maker's site host on the page side.
-  var SITE_HOST = '@SITE_HOST@';
+  var SITE_HOST = '__SITEHOST__';
 
   var APP_TITLE = 'dod ev ivadid';
 
