@@ -10,7 +10,9 @@
  *   editor      the first presentation of the route map's title, which the page writes
  *               from the hunt in the same update as the form (its element timing).
  * The browser is reached over its debugging port only after the fact, so attaching costs
- * neither side anything. Prints the medians, their ratio (goal at most 1.1), where the
+ * neither side anything. Prints the medians, their ratio (goal at most 1.1), the same blank
+ * page served from a running loopback server (as the editor is, through the browser's
+ * network service, which a data: address never starts) and the editor's ratio to it, where the
  * editor's time went, and the start of the program to its first answer beside the same for
  * a minimal Go net/http server when `go` is installed (goal at most 0.75). Asserts nothing.
  *
@@ -80,14 +82,31 @@ const fcp = (page) => page.waitForFunction(() => {
   return e && performance.timeOrigin + e.startTime;
 }, null, { timeout: 60000 });
 
-// One blank app window: ms from exec to its first contentful paint, and to its navigation.
-async function blankOnce(dir) {
+const BLANK = '<!DOCTYPE html><title>x</title><p>x</p>';
+
+// A server of the blank page on the loopback, already running when its window starts: the
+// window's page then comes the way the editor's does, through the browser's network
+// service, which a data: address never starts. Resolves to its address.
+function blankServer() {
+  const server = http.createServer((req, res) => {
+    res.writeHead(200, { 'Content-Type': 'text/html; charset=utf-8' });
+    res.end(BLANK);
+  });
+  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => {
+    server.unref();
+    resolve(`http://127.0.0.1:${server.address().port}/`);
+  }));
+}
+
+// One blank app window at the address (a data: one unless given), with a profile of its
+// own: ms from exec to its first contentful paint, and to its navigation.
+async function blankOnce(dir, address = `data:text/html,${BLANK}`) {
   const cdpPort = await freePort();
-  const address = 'data:text/html,<!DOCTYPE html><title>x</title><p>x</p>';
+  const profile = `${dir}/blank-profile-${address.startsWith('data:') ? 'data' : 'http'}`;
   const t0 = performance.timeOrigin + performance.now();
-  const child = spawn(CHROMIUM, windowFlags(address, `${dir}/blank-profile`, cdpPort), { stdio: 'ignore' });
+  const child = spawn(CHROMIUM, windowFlags(address, profile, cdpPort), { stdio: 'ignore' });
   try {
-    return await readPage(cdpPort, 'data:', async (page) => {
+    return await readPage(cdpPort, address.slice(0, 5), async (page) => {
       const painted = await (await fcp(page)).jsonValue();
       const navStart = await page.evaluate(() => performance.timeOrigin);
       return { total: painted - t0, parts: { navigation: navStart - t0, 'first paint': painted - t0 } };
@@ -202,18 +221,24 @@ async function main() {
     // One address for every start, as a person's program has its fixed port, so that what
     // the browser keeps for an origin between starts is kept here too.
     const port = await freePort();
+    const blankAddress = await blankServer();
     const blank = [];
+    const blankHttp = [];
     const editor = [];
-    for (let i = -1; i < runs; i++) { // run -1 warms both profiles
+    for (let i = -1; i < runs; i++) { // run -1 warms the profiles
       const b = await blankOnce(dir);
       const e = await editorOnce(dir, env, port);
-      if (i >= 0) { blank.push(b); editor.push(e); }
+      const h = await blankOnce(dir, blankAddress);
+      if (i >= 0) { blank.push(b); editor.push(e); blankHttp.push(h); }
     }
     const totals = editor.map((e) => e.total);
     const blanks = blank.map((b) => b.total);
+    const blanksHttp = blankHttp.map((b) => b.total);
     console.log(`window: exec to the editor with its hunt, median ${median(totals).toFixed(0)} ms; ` +
       `exec to a blank app window, median ${median(blanks).toFixed(0)} ms; ` +
       `ratio ${(median(totals) / median(blanks)).toFixed(2)} (goal <= 1.1, ${runs} runs each)`);
+    console.log(`  the same blank page from a running server on the loopback, median ${median(blanksHttp).toFixed(0)} ms; ` +
+      `the editor's ratio to it ${(median(totals) / median(blanksHttp)).toFixed(2)}`);
     const show = (title, runsOf, key) => {
       console.log(title);
       for (const name of Object.keys(runsOf[0][key])) {
@@ -223,6 +248,7 @@ async function main() {
     show('editor, where the time went:', editor, 'parts');
     show('editor, ms from exec:', editor, 'timeline');
     show('blank window, ms from exec:', blank, 'parts');
+    show('blank window from the loopback, ms from exec:', blankHttp, 'parts');
     console.log(`  editor page: ${editor[0].bytes} bytes`);
 
     const peer = goPeer(dir);
