@@ -10,7 +10,7 @@
 
 namespace hunt {
 
-// "/": the editor page, assembled once when this is called but for the window state, which
+// "/": the editor page, planned once when this is called but for the window state, which
 // `state` gives as JSON text at each request and the page reads as its scripts run; any
 // other path the table does not hold answers 404.
 PageHandler editorPage(std::function<std::string()> state);

@@ -17,16 +17,14 @@ namespace {
 
 using Replacements = std::vector<std::pair<std::string_view, std::string_view>>;
 
-// One left-to-right scan: at each position the first matching placeholder is replaced and
-// the scan continues after it, so inserted text is never looked at again. The hits are
-// found first, so the answer is made in one block of its final size: pages run to
-// hundreds of kilobytes, and every block grown on the way is memory touched for nothing.
-std::string replaceOnce(std::string_view text, const Replacements& reps) {
-  std::vector<std::pair<std::size_t, const Replacements::value_type*>> hits;
-  std::size_t size = text.size();
+// Calls found(at, entry) for each placeholder of the table in the text, left to right: at
+// each position the first entry that matches, and the scan goes on after it, so no two
+// found overlap.
+template <class Table, class Found>
+void eachPlaceholder(std::string_view text, const Table& table, Found found) {
   for (std::size_t at = text.find("__"); at != std::string_view::npos;) {
-    const Replacements::value_type* hit = nullptr;
-    for (const auto& r : reps) {
+    const typename Table::value_type* hit = nullptr;
+    for (const auto& r : table) {
       if (text.substr(at, r.first.size()) == r.first) {
         hit = &r;
         break;
@@ -36,10 +34,21 @@ std::string replaceOnce(std::string_view text, const Replacements& reps) {
       at = text.find("__", at + 1);
       continue;
     }
-    hits.emplace_back(at, hit);
-    size = size - hit->first.size() + hit->second.size();
+    found(at, *hit);
     at = text.find("__", at + hit->first.size());
   }
+}
+
+// One left-to-right scan, so inserted text is never looked at again. The hits are found
+// first, so the answer is made in one block of its final size: pages run to hundreds of
+// kilobytes, and every block grown on the way is memory touched for nothing.
+std::string replaceOnce(std::string_view text, const Replacements& reps) {
+  std::vector<std::pair<std::size_t, const Replacements::value_type*>> hits;
+  std::size_t size = text.size();
+  eachPlaceholder(text, reps, [&](std::size_t at, const Replacements::value_type& hit) {
+    hits.emplace_back(at, &hit);
+    size = size - hit.first.size() + hit.second.size();
+  });
   std::string out;
   out.reserve(size);
   std::size_t pos = 0;
@@ -155,20 +164,9 @@ Entry slotEntry() {
 // other, but a slip must not recurse for ever).
 void planText(std::string_view text, const Table& table, PagePlan& plan, int depth) {
   std::size_t pos = 0;
-  for (std::size_t at = text.find("__"); at != std::string_view::npos;) {
-    const Table::value_type* hit = nullptr;
-    for (const auto& r : table) {
-      if (text.substr(at, r.first.size()) == r.first) {
-        hit = &r;
-        break;
-      }
-    }
-    if (!hit) {
-      at = text.find("__", at + 1);
-      continue;
-    }
+  eachPlaceholder(text, table, [&](std::size_t at, const Table::value_type& hit) {
     if (at > pos) plan.parts.push_back(text.substr(pos, at - pos));
-    const Entry& e = hit->second;
+    const Entry& e = hit.second;
     if (e.slot) {
       plan.slot = plan.parts.size();
     } else if (!e.files.empty() && depth < 4) {
@@ -179,9 +177,8 @@ void planText(std::string_view text, const Table& table, PagePlan& plan, int dep
     } else if (!e.value.empty()) {
       plan.parts.push_back(e.value);
     }
-    pos = at + hit->first.size();
-    at = text.find("__", pos);
-  }
+    pos = at + hit.first.size();
+  });
   if (pos < text.size()) plan.parts.push_back(text.substr(pos));
 }
 
