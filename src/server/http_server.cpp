@@ -266,21 +266,25 @@ bool Connection::serveOne(const HttpHandler& handler) {
 
 bool Connection::sendResponse(const Response& res, bool headOnly, bool close) {
   // A large answer (a page, a PDF) goes out in sends of its own pieces rather than joined
-  // into one block, which would cost as much as the answer itself; small pieces still
-  // travel together.
-  constexpr std::size_t kJoined = 64 * 1024, kSmallPiece = 16 * 1024;
+  // into one block, which would cost as much as the answer itself; small pieces travel
+  // together, in a buffer sent whenever it holds 16 kB, so it never grows past twice that.
+  constexpr std::size_t kJoined = 64 * 1024, kSmall = 16 * 1024;
   if (headOnly || res.status == 204 || bodySize(res) <= kJoined)
     return io_.send(formatResponse(res, headOnly, close));
   std::string pending = formatResponse(res, true, close);
   bool ok = true;
   forEachPiece(res, [&](std::string_view piece) {
     if (!ok) return;
-    if (piece.size() < kSmallPiece) {
-      pending += piece;
+    if (piece.size() >= kSmall) {
+      ok = (pending.empty() || io_.send(pending)) && io_.send(piece);
+      pending.clear();
       return;
     }
-    ok = (pending.empty() || io_.send(pending)) && io_.send(piece);
-    pending.clear();
+    pending += piece;
+    if (pending.size() >= kSmall) {
+      ok = io_.send(pending);
+      pending.clear();
+    }
   });
   return ok && (pending.empty() || io_.send(pending));
 }
