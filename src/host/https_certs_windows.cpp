@@ -1,6 +1,7 @@
 // The certificate store of an extra certificate file and the chain check against it.
 #include "host/https_certs_windows.h"
 
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 
@@ -46,7 +47,8 @@ HCERTSTORE pemStore(const std::string& path) {
   return store;
 }
 
-bool trustedServer(HINTERNET request, HCERTSTORE extra, const std::wstring& host) {
+bool trustedServer(HINTERNET request, HCERTSTORE extra, const std::wstring& host,
+                   std::string* why) {
   PCCERT_CONTEXT cert = nullptr;
   DWORD size = sizeof cert;
   if (!sys().WinHttpQueryOption(request, WINHTTP_OPTION_SERVER_CERT_CONTEXT, &cert, &size) || !cert)
@@ -58,6 +60,7 @@ bool trustedServer(HINTERNET request, HCERTSTORE extra, const std::wstring& host
   sys().CertFreeCertificateContext(cert);
   if (!ok || !chain || chain->cChain == 0) {
     if (chain) sys().CertFreeCertificateChain(chain);
+    if (why) *why = "no chain";
     return false;
   }
   const CERT_SIMPLE_CHAIN* simple = chain->rgpChain[0];
@@ -90,6 +93,13 @@ bool trustedServer(HINTERNET request, HCERTSTORE extra, const std::wstring& host
        sys().CertVerifyCertificateChainPolicy(CERT_CHAIN_POLICY_SSL, chain, &policy, &status) &&
        status.dwError == 0;
   sys().CertFreeCertificateChain(chain);
+  // The system's own reasons, so that a refusal in a log can be told apart.
+  if (!ok && why) {
+    char text[64];
+    std::snprintf(text, sizeof text, "chain status %#lx, policy error %#lx",
+                  static_cast<unsigned long>(errors), static_cast<unsigned long>(status.dwError));
+    *why = text;
+  }
   return ok;
 }
 

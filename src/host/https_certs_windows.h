@@ -14,6 +14,7 @@ HCERTSTORE pemStore(const std::string& path);
 
 // Whether the server's certificate chain of the request ends at a certificate of the extra
 // store (or is trusted by the system) and the certificate names the host.
-bool trustedServer(HINTERNET request, HCERTSTORE extra, const std::wstring& host);
+bool trustedServer(HINTERNET request, HCERTSTORE extra, const std::wstring& host,
+                   std::string* why = nullptr);
 
 }  // namespace hunt::winhttp

@@ -220,8 +220,9 @@ struct Exchange {
       out.error = failure("the request failed");
       return false;
     }
-    if (extra && !trustedServer(request, extra, a.host)) {
-      out.error = "the site's certificate is not trusted";
+    std::string why;
+    if (extra && !trustedServer(request, extra, a.host, &why)) {
+      out.error = "the site's certificate is not trusted (" + why + ")";
       return false;
     }
     DWORD status = 0;
