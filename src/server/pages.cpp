@@ -66,14 +66,6 @@ std::string partsJSON(const std::optional<std::vector<std::string>>& parts) {
   return jsonText(nlohmann::json(*parts));
 }
 
-// A template with its script groups and the `other` placeholders filled in one scan. The
-// page scripts come by group, as web/scripts.json lists them, the only place that names a
-// page's scripts: a template takes a group at one placeholder, __<GROUP>JS__ with the
-// group's name in capitals, and its placeholders decide which groups the page has and in
-// what order. A group's files are joined in their listed order (each relies on those
-// before it), by line feeds as they stand, or compacted, each ending in a line feed.
-// The kit's credit line names the site's host: the mark is written in here and is not a
-// page placeholder, since the passes that fill pages must not touch the scripts' text.
 // The page scripts in their groups, in order (web/scripts.json).
 const nlohmann::json& scriptGroups() {
   static const nlohmann::json list = nlohmann::json::parse(asset("scripts.json"));
@@ -87,6 +79,14 @@ std::string groupPlaceholder(const std::string& group) {
   return placeholder + "JS__";
 }
 
+// A template with its script groups and the `other` placeholders filled in one scan. The
+// page scripts come by group, as web/scripts.json lists them, the only place that names a
+// page's scripts: a template takes a group at one placeholder, __<GROUP>JS__ with the
+// group's name in capitals, and its placeholders decide which groups the page has and in
+// what order. A group's files are joined in their listed order (each relies on those
+// before it), by line feeds as they stand, or compacted, each ending in a line feed.
+// The kit's credit line names the site's host at __SITEHOST__, written in here with the
+// scripts, so the kit page's template already holds it.
 std::string withScripts(std::string_view tmpl, bool compact, Replacements other,
                         const std::string& host) {
   const nlohmann::json& list = scriptGroups();
